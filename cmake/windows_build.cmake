@@ -1,0 +1,9 @@
+# Flags of the Windows build. The stubs are overhead on every archive a user
+# ships: small code, no exceptions or RTTI, and (for the stubs alone, see
+# programs/) no C runtime.
+enable_language(RC)
+add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+                    -fno-unwind-tables -fno-stack-protector -ffunction-sections
+                    -fdata-sections -fno-threadsafe-statics -fno-ident
+                    -Wall -Wextra)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)

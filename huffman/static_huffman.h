@@ -1,0 +1,8 @@
+// The LZ77-plus-Huffman block decoder shared by ARJ methods 1 to 3 and LZH
+// -lh4-/-lh5-, with its sliding-window loop.
+#pragma once
+#include <stdint.h>
+
+// Decodes the current member (SfxState::member); the position alphabet is
+// chosen by the member's method: ARJ 1 to 3, LZH '4' or '5'.
+bool DecodeStaticHuffman();

@@ -1,0 +1,4 @@
+#pragma once
+#include "../../shell/sfx_shell.h"
+
+extern const FormatHooks kMerovinHooks;

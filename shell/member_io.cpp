@@ -1,0 +1,68 @@
+// Member input and output: the bounded reader of a member's compressed
+// bytes, the stored copy, and the output sink that feeds the checksum.
+#include "sfx_shell.h"
+
+void SeekArchive(int32_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset); }
+
+void ResetArchiveInput() {
+  gSfx.archiveInput.position = static_cast<uint16_t>(kArchiveChunkBytes);
+  gSfx.archiveInput.filled = 0;
+}
+
+uint8_t ReadArchiveByte() {
+  ArchiveInput& input = gSfx.archiveInput;
+  if (input.remaining <= 0) return 0;
+  // Written as position + 1 < filled so that a filled of 0 always reads.
+  if (static_cast<uint32_t>(input.position) + 1 < input.filled) {
+    ++input.position;
+  } else {
+    uint32_t want = static_cast<uint32_t>(input.remaining);
+    if (want > kArchiveChunkBytes) want = kArchiveChunkBytes;
+    input.filled = ReadFileBytes(gSfx.archiveFile, input.buffer, want);
+    input.position = 0;
+    if (input.filled == 0) {
+      // The archive ends before the member does: the missing bytes read as 0,
+      // as they do after the member's end.
+      input.remaining = 0;
+      return 0;
+    }
+  }
+  --input.remaining;
+  return input.buffer[input.position];
+}
+
+bool CopyStoredMember() {
+  int32_t& remaining = gSfx.archiveInput.remaining;
+  uint32_t blockBytes = remaining > 0 && static_cast<uint32_t>(remaining) < kArchiveChunkBytes
+                            ? static_cast<uint32_t>(remaining)
+                            : (remaining > 0 ? kArchiveChunkBytes : 0);
+  uint8_t* block = static_cast<uint8_t*>(AllocateBlock(blockBytes + 2));
+  while (remaining > 0) {
+    uint32_t want = static_cast<uint32_t>(remaining);
+    if (want > kArchiveChunkBytes) want = kArchiveChunkBytes;
+    uint32_t got = ReadFileBytes(gSfx.archiveFile, block, want);
+    if (got == 0) break;  // the archive ends before the member: the copy is short
+    remaining -= static_cast<int32_t>(got);
+    WriteOutput(block, static_cast<int32_t>(got));
+  }
+  ReleaseBlock(block);
+  return true;
+}
+
+void WriteOutput(const uint8_t* bytes, int32_t count) {
+  if (count <= 0) return;
+  uint32_t written = WriteFileBytes(gSfx.outputFile, bytes, static_cast<uint32_t>(count));
+  FeedChecksum(bytes, static_cast<int32_t>(written));
+}
+
+void FeedChecksum(const uint8_t* bytes, int32_t count) {
+  if (count <= 0) return;
+  gSfx.runningChecksum =
+      gSfx.hooks->FoldChecksum(gSfx.checksumTable, gSfx.runningChecksum, bytes, count);
+}
+
+const MethodEntry* FindMethod(uint8_t method) {
+  for (const MethodEntry* entry = gSfx.hooks->methods; entry->decode != nullptr; ++entry)
+    if (entry->method == method) return entry;
+  return nullptr;
+}

@@ -1,0 +1,157 @@
+// The self-extractor shell: the process-wide state, what a format supplies
+// to the shell, and the platform-neutral shell operations (paths, member
+// input and output). Window code is declared in sfx_windows.h.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "sfx_platform.h"
+
+enum OverwriteMode : uint8_t {
+  OverwriteAll = 0,
+  SkipExisting = 1,
+  ConfirmEach = 2,
+};
+
+// How a header-walk step ends. For OpenWalk, WalkGoOn means "ready"; for
+// NextMember it means "member": SfxState::member is filled and the archive
+// file stands at the member's data.
+enum WalkOutcome : uint8_t {
+  WalkGoOn = 0,
+  WalkEnd = 1,
+  WalkAborted = 2,
+};
+
+// Stored names carry an LZH directory prefix in front of the name, so they
+// can be longer than one 255-byte name field.
+const int kStoredNameBytes = 1024;
+const int kFolderBytes = 256;
+const int kCurrentHeaderBytes = 34;
+
+struct MemberHeader {
+  char storedName[kStoredNameBytes];  // 8-bit characters as stored, NUL-terminated
+  uint8_t method;                     // ARJ method byte or LZH method letter
+  int32_t compressedSize;
+  int32_t originalSize;
+  uint32_t checksum;  // CRC-32 (ARJ) or CRC-16 widened with zeros (LZH)
+  uint16_t dosTime;
+  uint16_t dosDate;
+  bool hasUtcTime;       // the format stores a UTC time: use utcFileTime
+  uint64_t utcFileTime;  // 100 ns units since 1601-01-01, UTC
+  bool isFolder;         // writes no file; the folder is created instead
+  bool isLink;           // a symbolic link: never created
+  int32_t headerPosition;
+  int32_t dataPosition;
+  int32_t nextHeaderPosition;
+};
+
+struct ArchiveInput {
+  int32_t remaining;  // compressed bytes of the member not yet delivered
+  uint8_t* buffer;    // kArchiveInputBufferBytes, owned by whoever runs the decoder
+  uint16_t position;  // index of the byte delivered last
+  uint32_t filled;    // count the last read put into buffer
+};
+
+const uint32_t kArchiveChunkBytes = 32768;
+const uint32_t kArchiveInputBufferBytes = kArchiveChunkBytes + 2;
+
+// A method routine. It returns false when it stopped on damaged data (an
+// index would have left its buffer); the member then fails whatever its
+// checksum says.
+typedef bool (*MemberDecoder)();
+
+// One row of a format's method dispatch table.
+struct MethodEntry {
+  uint8_t method;
+  MemberDecoder decode;
+  // Non-zero: the driver obtains the archive input buffer and a window of
+  // this many bytes (SfxState::methodWindow) before the call and releases
+  // both after it.
+  uint32_t driverWindowBytes;
+};
+
+struct FormatHooks {
+  uint16_t stubLengthStringId;
+  const char* noArchiveCaption;
+  const char* noArchiveMessage;
+  uint16_t checksumTableBytes;
+  void (*BuildChecksumTable)(void* table);
+  // Folds bytes, first to last, into the running value through the format's
+  // per-byte step (UpdateCrc32 or UpdateCrc16).
+  uint32_t (*FoldChecksum)(const void* table, uint32_t running, const uint8_t* bytes,
+                           int32_t count);
+  uint32_t checksumInitial;
+  bool (*ChecksumMatches)(uint32_t running, uint32_t stored);
+  uint16_t headerBufferBytes;
+  WalkOutcome (*OpenWalk)();  // null when the first header is at archiveStart
+  WalkOutcome (*NextMember)();
+  void (*SkipMember)();
+  // The method dispatch table, ended by a row whose decode is null. A method
+  // not in it is unsupported. Not consulted for folder members.
+  const MethodEntry* methods;
+};
+
+struct SfxState {
+  const FormatHooks* hooks;
+  void* instance;  // module instance handle
+  SfxFile archiveFile;
+  int32_t archiveStart;  // 0: no archive attached
+  int32_t filePosition;  // where the last absolute seek went, -1 when it failed
+  void* checksumTable;
+  uint32_t runningChecksum;
+  ArchiveInput archiveInput;
+  SfxFile outputFile;
+  alignas(4) uint8_t currentHeader[kCurrentHeaderBytes];  // ArjHeaderRecord or LzhFixedHeader
+  MemberHeader member;
+  OverwriteMode overwriteMode;
+  bool overwriteAnswer;
+  char promptName[kFolderBytes];
+  char destinationFolder[kFolderBytes];
+  void* mainWindow;
+  int32_t lastFoundIndex;
+  bool namesHavePaths;
+  bool walkRunning;       // holds off a second walk while one runs
+  uint8_t* headerBuffer;  // the walk's header buffer (headerBufferBytes)
+  uint8_t* methodWindow;  // see MethodEntry::driverWindowBytes
+};
+
+extern SfxState gSfx;
+
+// Little-endian field reads from header bytes.
+inline uint16_t ReadLe16(const uint8_t* bytes) {
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+inline uint32_t ReadLe32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// ---- Path text (path_text.cpp) ----
+// Results are written into caller buffers of at least `capacity` bytes and
+// always NUL-terminated.
+int TextLength(const char* text);
+void TextFromBuffer(const uint8_t* bytes, uint16_t count, char* text, int capacity);
+void NamePart(const char* path, char* name, int capacity);
+void FolderPart(const char* path, char* folder, int capacity);
+void AppendBackslash(char* text, int capacity);
+void SlashesToBackslashes(char* text);
+void CopyText(const char* from, char* to, int capacity);
+void AppendText(const char* tail, char* text, int capacity);
+// The decimal number at the start of a text; reading stops at the first
+// non-digit, and a text without leading digits gives 0.
+int32_t ParseDecimal(const char* text);
+// True when a name would reach outside the destination folder or a device:
+// a component Windows reads as the parent folder once it strips trailing
+// dots and spaces, or one that names a DOS device.
+bool PathLeavesFolder(const char* name);
+
+// The row of the dispatch table for a method, or null when unsupported.
+const MethodEntry* FindMethod(uint8_t method);
+
+// ---- Member input and output (member_io.cpp) ----
+void SeekArchive(int32_t offset);
+void ResetArchiveInput();
+uint8_t ReadArchiveByte();
+bool CopyStoredMember();
+void WriteOutput(const uint8_t* bytes, int32_t count);
+void FeedChecksum(const uint8_t* bytes, int32_t count);

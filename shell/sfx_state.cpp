@@ -1,0 +1,3 @@
+#include "sfx_shell.h"
+
+SfxState gSfx;
