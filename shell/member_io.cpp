@@ -66,3 +66,21 @@ const MethodEntry* FindMethod(uint8_t method) {
     if (entry->method == method) return entry;
   return nullptr;
 }
+
+bool DecodeMember(const MethodEntry& entry) {
+  gSfx.runningChecksum = gSfx.hooks->checksumInitial;
+  gSfx.archiveInput.remaining = gSfx.member.compressedSize;
+  bool completed;
+  if (entry.driverWindowBytes != 0) {
+    gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
+    gSfx.methodWindow = static_cast<uint8_t*>(AllocateBlock(entry.driverWindowBytes));
+    completed = entry.decode();
+    ReleaseBlock(gSfx.methodWindow);
+    ReleaseBlock(gSfx.archiveInput.buffer);
+    gSfx.methodWindow = nullptr;
+    gSfx.archiveInput.buffer = nullptr;
+  } else {
+    completed = entry.decode();
+  }
+  return completed && gSfx.hooks->ChecksumMatches(gSfx.runningChecksum, gSfx.member.checksum);
+}

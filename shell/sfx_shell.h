@@ -147,6 +147,11 @@ bool PathLeavesFolder(const char* name);
 
 // The row of the dispatch table for a method, or null when unsupported.
 const MethodEntry* FindMethod(uint8_t method);
+// Runs the method routine over the current member: the archive file stands
+// at the member's data and outputFile is open. Sets the input count and the
+// initial checksum, obtains and releases the buffers the row asks for, and
+// returns true when the routine completed and the checksum matches.
+bool DecodeMember(const MethodEntry& entry);
 
 // ---- Member input and output (member_io.cpp) ----
 void SeekArchive(int32_t offset);

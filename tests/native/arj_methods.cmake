@@ -1,0 +1,1 @@
+# Tests of the ARJ compressed methods against the real archiver.

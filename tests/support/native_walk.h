@@ -1,0 +1,30 @@
+// Runs the production header walk and decoders natively over an archive
+// file, the way the extraction driver does, for tests, fuzzers and the
+// benchmark.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/native_support.h"
+#include "shell/sfx_shell.h"
+
+// Opens `path` as the program's own file with the archive at `archiveStart`
+// (0 for a bare archive file) and resets the process-wide state.
+bool OpenNativeArchive(const char* path, const FormatHooks* hooks, int32_t archiveStart = 0);
+void CloseNativeArchive();
+
+// One whole walk; `visit` sees each member (gSfx.member) and returns false to
+// stop early. Returns the outcome that ended the walk.
+WalkOutcome WalkNativeArchive(const std::function<bool()>& visit);
+
+// Extracts the current member into `outputPath` through the method dispatch
+// and DecodeMember. `supported` tells whether the method has a row at all.
+struct NativeExtraction {
+  bool supported;
+  bool passed;  // routine completed and checksum matched
+};
+NativeExtraction ExtractCurrentMember(const char* outputPath);
+
+// Reads a whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
