@@ -7,6 +7,39 @@
 const uint16_t kArjHeaderBufferBytes = 2002;
 const uint32_t kArjMethod4WindowBytes = 26626;
 
+const uint16_t kArjHeaderId = 60000;
+const uint8_t kArjGarbledFlag = 0x01;
+const uint8_t kArjFolderType = 3;
+// Older versions write 30; today's write 34 (main header) and 46 (local).
+const uint8_t kArjShortestFirstHeader = 30;
+
+// The first 34 bytes of an ARJ header as they lie in SfxState::currentHeader.
+// The main header, every local header and the end marker are read into the
+// same record in turn; a short read leaves the tail of the previous one.
+struct ArjHeaderRecord {
+  uint8_t bytes[kCurrentHeaderBytes];
+
+  uint16_t headerId() const { return ReadLe16(bytes); }
+  uint16_t basicHeaderSize() const { return ReadLe16(bytes + 2); }  // 0: end marker
+  uint8_t firstHeaderSize() const { return bytes[4]; }
+  uint8_t flags() const { return bytes[8]; }
+  uint8_t method() const { return bytes[9]; }
+  uint8_t fileType() const { return bytes[10]; }
+  uint32_t dosStamp() const { return ReadLe32(bytes + 12); }  // time low, date high
+  int32_t compressedSize() const { return static_cast<int32_t>(ReadLe32(bytes + 16)); }
+  int32_t originalSize() const { return static_cast<int32_t>(ReadLe32(bytes + 20)); }
+  uint32_t crc32() const { return ReadLe32(bytes + 24); }
+};
+static_assert(sizeof(ArjHeaderRecord) == kCurrentHeaderBytes, "the record is the header's fixed part");
+
+inline ArjHeaderRecord& CurrentArjHeader() {
+  return *reinterpret_cast<ArjHeaderRecord*>(gSfx.currentHeader);
+}
+
+// Reads the record at the archive file's position; false for a garbled
+// header (after telling the user) and for a wrong id.
+bool ReadArjHeader();
+
 // The header walk: Merovin's OpenWalk, NextMember and SkipMember.
 WalkOutcome OpenArjWalk();
 WalkOutcome NextArjMember();

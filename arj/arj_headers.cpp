@@ -1,6 +1,154 @@
+// The ARJ header walk: from the main header through the local headers to
+// the end marker. Every next position is computed from the lengths found
+// in the header itself; the header CRCs are not checked.
+//
+// One header, from its first byte H, with F the first-header size (byte 4):
+//   H              34-byte fixed part (ArjHeaderRecord), the rest of the
+//                  first header up to H + 4 + F skipped
+//   H + 4 + F      name, NUL
+//   then           comment, NUL
+//   then           4-byte basic header CRC
+//   then           extended headers: 2-byte size, that many bytes, 4-byte
+//                  CRC; a size of 0 closes them
+//   then           the member's data (for the main header: the first local
+//                  header)
 #include "arj_format.h"
 
-// Placeholder until the header walk lands.
-WalkOutcome OpenArjWalk() { return WalkEnd; }
-WalkOutcome NextArjMember() { return WalkEnd; }
-void SkipArjMember() {}
+namespace {
+
+const uint16_t kNameReadBytes = 255;
+const uint16_t kCommentReadBytes = 2000;
+static_assert(kCommentReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
+static_assert(kNameReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
+
+// Positions are computed wide so that sums of stored sizes cannot wrap;
+// the file layer takes 32-bit offsets only.
+bool Reachable(int64_t position) { return position >= 0 && position <= 0x7FFFFFFF; }
+
+uint32_t ReadHeaderBytesAt(int64_t position, uint32_t count) {
+  SeekArchive(static_cast<int32_t>(position));
+  if (gSfx.filePosition == -1) return 0;
+  return ReadFileBytes(gSfx.archiveFile, gSfx.headerBuffer, count);
+}
+
+// One read of 255 bytes; the name is the bytes before the first NUL among
+// those read.
+bool ReadHeaderName(int64_t position, char* name, int capacity) {
+  uint32_t got = ReadHeaderBytesAt(position, kNameReadBytes);
+  TextFromBuffer(gSfx.headerBuffer, static_cast<uint16_t>(got), name, capacity);
+  if (name[0] != 0) return true;
+  ShowMessage("Error retreiving filename.", "Archive error..");
+  return false;
+}
+
+// One read of 2000 bytes; the length is the count before the first NUL.
+// Without a NUL among them the comment has no length the walk can trust.
+bool ReadCommentLength(int64_t position, int64_t* length) {
+  uint32_t got = ReadHeaderBytesAt(position, kCommentReadBytes);
+  for (uint32_t i = 0; i < got; ++i) {
+    if (gSfx.headerBuffer[i] == 0) {
+      *length = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the 2-byte size of each extended header from `position` on and
+// steps over its bytes and their 4-byte CRC, up to the closing size of 0.
+// Bytes missing at the end of the file read as 0, which closes the list.
+// Returns the position after the closing size.
+int64_t SkipExtendedHeaders(int64_t position) {
+  for (;;) {
+    if (!Reachable(position)) return -1;
+    gSfx.headerBuffer[0] = 0;
+    gSfx.headerBuffer[1] = 0;
+    ReadHeaderBytesAt(position, 2);
+    uint16_t size = ReadLe16(gSfx.headerBuffer);
+    position += 2;
+    if (size == 0) return position;
+    position += size + 4;
+  }
+}
+
+// What follows the record of the header at `header`: the name (into `name`),
+// the comment's length, the header CRC and the extended headers. Leaves the
+// file at the position after them, returned in `data`.
+WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* data) {
+  uint8_t firstHeaderSize = CurrentArjHeader().firstHeaderSize();
+  if (firstHeaderSize < kArjShortestFirstHeader) return WalkEnd;  // damaged header
+  int64_t namePosition = header + 4 + firstHeaderSize;
+  if (!ReadHeaderName(namePosition, name, capacity)) return WalkAborted;
+  int64_t commentPosition = namePosition + TextLength(name) + 1;
+  int64_t commentLength;
+  if (!ReadCommentLength(commentPosition, &commentLength)) return WalkEnd;
+  int64_t crcPosition = commentPosition + commentLength + 1;
+  int64_t dataPosition = SkipExtendedHeaders(crcPosition + 4);
+  if (!Reachable(dataPosition)) return WalkEnd;
+  SeekArchive(static_cast<int32_t>(dataPosition));
+  *data = dataPosition;
+  return WalkGoOn;
+}
+
+}  // namespace
+
+bool ReadArjHeader() {
+  ArjHeaderRecord& record = CurrentArjHeader();
+  record.bytes[0] = 0;
+  record.bytes[1] = 0;
+  ReadFileBytes(gSfx.archiveFile, record.bytes, kCurrentHeaderBytes);
+  // Garbled comes first: a garbled header is refused whatever its id says.
+  if (record.flags() & kArjGarbledFlag) {
+    ShowMessage("Password encrypted!", "Unsupported...");
+    return false;
+  }
+  return record.headerId() == kArjHeaderId;
+}
+
+WalkOutcome OpenArjWalk() {
+  // The driver has moved the file to the archive start. Of the main header
+  // only the id, the garbled flag and the lengths are used.
+  int64_t header = gSfx.archiveStart;
+  if (!ReadArjHeader()) return WalkEnd;
+  char archiveName[kNameReadBytes + 1];
+  int64_t firstLocalHeader;
+  return ReadHeaderTail(header, archiveName, sizeof archiveName, &firstLocalHeader);
+}
+
+WalkOutcome NextArjMember() {
+  int64_t header = gSfx.filePosition;  // where the walk last moved the file
+  if (header < 0) return WalkEnd;
+  if (!ReadArjHeader()) return WalkEnd;
+  const ArjHeaderRecord& record = CurrentArjHeader();
+  if (record.basicHeaderSize() == 0) return WalkEnd;  // the end marker
+  MemberHeader& member = gSfx.member;
+  int64_t data;
+  WalkOutcome outcome = ReadHeaderTail(header, member.storedName, kStoredNameBytes, &data);
+  if (outcome != WalkGoOn) return outcome;
+  member.method = record.method();
+  member.compressedSize = record.compressedSize();
+  member.originalSize = record.originalSize();
+  member.checksum = record.crc32();
+  member.dosTime = static_cast<uint16_t>(record.dosStamp() & 0xFFFF);
+  member.dosDate = static_cast<uint16_t>(record.dosStamp() >> 16);
+  member.hasUtcTime = false;
+  member.utcFileTime = 0;
+  member.isFolder = record.fileType() == kArjFolderType;
+  member.isLink = false;
+  member.headerPosition = static_cast<int32_t>(header);
+  member.dataPosition = static_cast<int32_t>(data);
+  // A size with the top bit set has no next header behind it: the walk
+  // ends there rather than stepping backwards.
+  int64_t next = data + record.compressedSize();
+  member.nextHeaderPosition =
+      record.compressedSize() >= 0 && Reachable(next) ? static_cast<int32_t>(next) : -1;
+  return WalkGoOn;
+}
+
+void SkipArjMember() {
+  if (gSfx.member.nextHeaderPosition < 0) {
+    gSfx.filePosition = -1;  // nowhere to go: the next step ends the walk
+    return;
+  }
+  SeekArchive(gSfx.member.nextHeaderPosition);
+}
