@@ -7,3 +7,6 @@ add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-table
                     -fdata-sections -fno-threadsafe-statics -fno-ident
                     -Wall -Wextra)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
+# Nothing beyond what each target names.
+set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
+set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)

@@ -1,0 +1,12 @@
+# Pads a linked stub with zero bytes to the length its string table records.
+file(READ ${HEADER} text)
+string(REGEX MATCH "\"([0-9]+)\"" _ "${text}")
+set(length ${CMAKE_MATCH_1})
+file(SIZE ${STUB} linked)
+if(linked GREATER length)
+  message(FATAL_ERROR "${STUB}: linked size ${linked} exceeds its recorded length ${length}")
+endif()
+execute_process(COMMAND ${TRUNCATE} -s ${length} ${STUB} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not pad ${STUB}")
+endif()
