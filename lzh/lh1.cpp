@@ -1,4 +1,270 @@
+// The -lh1- decoder: LZSS over a 4096-byte ring, literals and match lengths
+// in an adaptive Huffman code, match positions in a fixed prefix code for
+// their upper 6 bits followed by 6 plain bits.
 #include "lzh_format.h"
 
-// Placeholder until the -lh1- decoder lands: every member fails.
-bool DecodeLh1() { return false; }
+namespace {
+
+const uint32_t kLh1BlockBytes = 10240;
+const uint32_t kRingBytes = 4096;
+const uint32_t kRingMask = kRingBytes - 1;
+const uint32_t kRingStart = 4036;  // kRingBytes minus the longest match
+const uint8_t kRingFill = 0x20;
+
+const int kSymbolCount = 314;  // 256 literals, then match lengths 3 to 60
+const int kNodeCount = 2 * kSymbolCount - 1;
+const int kRoot = kNodeCount - 1;
+const int kLeafBase = kNodeCount;  // child[k] >= kLeafBase: a leaf for child[k] - kLeafBase
+const uint16_t kRebuildWeight = 0x8000;
+const int kLengthBias = 253;  // length = symbol - kLengthBias
+
+// The adaptive Huffman tree. Nodes stand in order of non-decreasing weight;
+// weight[kNodeCount] is a sentinel above every real weight.
+struct Lh1Model {
+  uint16_t weight[kNodeCount + 1];
+  uint16_t child[kNodeCount];
+  uint16_t parent[kNodeCount + kSymbolCount];  // then the leaf node of each symbol
+};
+
+struct Lh1State {
+  uint8_t input[kLh1BlockBytes];
+  uint32_t inputPosition;
+  uint32_t inputFill;
+  bool inputEnded;  // a block read delivered nothing: the file has no more bytes
+  uint32_t bitBuffer;  // 16 bits, the next one in bit 15
+  uint32_t bitCount;
+  uint8_t output[kLh1BlockBytes];
+  uint32_t outputCount;
+  uint8_t ring[kRingBytes];
+  Lh1Model model;
+};
+
+// Upper 6 bits of a position and the length of their prefix code, by the
+// first 8 bits of the code: 32 codes of 3 bits, 48 of 4, 64 of 5, 48 of 6,
+// 48 of 7 and 16 of 8.
+struct PositionCodeRun {
+  uint8_t firstIndex;
+  uint8_t firstUpper;
+  uint8_t indexesPerUpper;
+  uint8_t codeLength;
+};
+constexpr PositionCodeRun kPositionCodeRuns[] = {
+    {0x00, 0, 32, 3}, {0x20, 1, 16, 4}, {0x50, 4, 8, 5},
+    {0x90, 12, 4, 6}, {0xC0, 24, 2, 7}, {0xF0, 48, 1, 8},
+};
+
+struct Lh1PositionTables {
+  uint8_t upper[256];
+  uint8_t length[256];
+};
+
+constexpr Lh1PositionTables BuildPositionTables() {
+  Lh1PositionTables tables = {};
+  const int runCount = sizeof kPositionCodeRuns / sizeof kPositionCodeRuns[0];
+  for (int r = 0; r < runCount; ++r) {
+    const PositionCodeRun& run = kPositionCodeRuns[r];
+    uint32_t end = r + 1 < runCount ? kPositionCodeRuns[r + 1].firstIndex : 256;
+    for (uint32_t i = run.firstIndex; i < end; ++i) {
+      tables.upper[i] = static_cast<uint8_t>(run.firstUpper + (i - run.firstIndex) / run.indexesPerUpper);
+      tables.length[i] = run.codeLength;
+    }
+  }
+  return tables;
+}
+
+constexpr Lh1PositionTables kLh1Position = BuildPositionTables();
+
+void Lh1FillInput(Lh1State& state) {
+  state.inputFill = ReadFileBytes(gSfx.archiveFile, state.input, kLh1BlockBytes);
+  state.inputPosition = 0;
+  state.inputEnded = state.inputFill == 0;
+}
+
+// Once the file has no more bytes the input reads as zero bytes; nothing is
+// taken from beyond what the last read delivered.
+uint32_t TakeInputByte(Lh1State& state) {
+  if (state.inputEnded) return 0;
+  uint32_t byte = state.input[state.inputPosition++];
+  if (state.inputPosition == state.inputFill) Lh1FillInput(state);
+  return byte;
+}
+
+// Keeps at least 9 bits pending, each input byte entering most significant
+// bit first just below the bits already there.
+void RefillBits(Lh1State& state) {
+  while (state.bitCount <= 8) {
+    state.bitBuffer |= TakeInputByte(state) << (8 - state.bitCount);
+    state.bitCount += 8;
+  }
+}
+
+// One bit: bit 15 of the buffer.
+uint32_t Lh1ReadBit(Lh1State& state) {
+  RefillBits(state);
+  uint32_t bit = state.bitBuffer >> 15;
+  state.bitBuffer = (state.bitBuffer << 1) & 0xFFFF;
+  state.bitCount -= 1;
+  return bit;
+}
+
+// Eight bits: the upper half of the buffer.
+uint32_t Lh1ReadByte(Lh1State& state) {
+  RefillBits(state);
+  uint32_t byte = state.bitBuffer >> 8;
+  state.bitBuffer = (state.bitBuffer << 8) & 0xFFFF;
+  state.bitCount -= 8;
+  return byte;
+}
+
+void Lh1FlushOutput(Lh1State& state) {
+  WriteOutput(state.output, static_cast<int32_t>(state.outputCount));
+  state.outputCount = 0;
+}
+
+void Lh1PutByte(Lh1State& state, uint8_t byte) {
+  state.output[state.outputCount++] = byte;
+  if (state.outputCount == kLh1BlockBytes) Lh1FlushOutput(state);
+}
+
+// Every symbol a leaf of weight 1, the inner nodes pairing them in order.
+void Lh1ResetModel(Lh1Model& model) {
+  for (int s = 0; s < kSymbolCount; ++s) {
+    model.weight[s] = 1;
+    model.child[s] = static_cast<uint16_t>(s + kLeafBase);
+    model.parent[s + kLeafBase] = static_cast<uint16_t>(s);
+  }
+  int i = 0;
+  for (int j = kSymbolCount; j < kNodeCount; ++j) {
+    model.weight[j] = static_cast<uint16_t>(model.weight[i] + model.weight[i + 1]);
+    model.child[j] = static_cast<uint16_t>(i);
+    model.parent[i] = static_cast<uint16_t>(j);
+    model.parent[i + 1] = static_cast<uint16_t>(j);
+    i += 2;
+  }
+  model.weight[kNodeCount] = 0xFFFF;
+  model.parent[kRoot] = 0;
+}
+
+// Node k's children (or k's leaf) point back at k.
+void AdoptChildren(Lh1Model& model, int k) {
+  int c = model.child[k];
+  model.parent[c] = static_cast<uint16_t>(k);
+  if (c < kLeafBase) model.parent[c + 1] = static_cast<uint16_t>(k);
+}
+
+// Halves every leaf weight (rounding up) and builds the inner nodes afresh,
+// each placed after every node whose weight does not exceed its own.
+void Lh1RebuildModel(Lh1Model& model) {
+  int j = 0;
+  for (int k = 0; k < kNodeCount; ++k) {
+    if (model.child[k] >= kLeafBase) {
+      model.weight[j] = static_cast<uint16_t>((static_cast<uint32_t>(model.weight[k]) + 1) / 2);
+      model.child[j] = model.child[k];
+      ++j;
+    }
+  }
+  int i = 0;
+  for (j = kSymbolCount; j < kNodeCount; ++j) {
+    uint16_t f = static_cast<uint16_t>(model.weight[i] + model.weight[i + 1]);
+    int k = j - 1;
+    while (f < model.weight[k]) --k;
+    ++k;
+    for (int m = j; m > k; --m) {
+      model.weight[m] = model.weight[m - 1];
+      model.child[m] = model.child[m - 1];
+    }
+    model.weight[k] = f;
+    model.child[k] = static_cast<uint16_t>(i);
+    i += 2;
+  }
+  for (int k = 0; k < kNodeCount; ++k) AdoptChildren(model, k);
+}
+
+// Adds one to the weights on the path from the symbol's leaf to the root,
+// swapping a node that outgrows its successors past the last of them so the
+// order by weight holds.
+void Lh1BumpSymbol(Lh1Model& model, int s) {
+  if (model.weight[kRoot] == kRebuildWeight) Lh1RebuildModel(model);
+  int c = model.parent[s + kLeafBase];
+  do {
+    uint16_t w = static_cast<uint16_t>(model.weight[c] + 1);
+    model.weight[c] = w;
+    if (w > model.weight[c + 1]) {
+      int l = c + 1;
+      while (w > model.weight[l + 1]) ++l;
+      model.weight[c] = model.weight[l];
+      model.weight[l] = w;
+      uint16_t a = model.child[c];
+      uint16_t b = model.child[l];
+      model.child[l] = a;
+      model.child[c] = b;
+      AdoptChildren(model, l);
+      AdoptChildren(model, c);
+      c = l;
+    }
+    c = model.parent[c];
+  } while (c != 0);
+}
+
+// Walks from the root one input bit per level: 0 takes child c, 1 takes c + 1.
+int Lh1ReadSymbol(Lh1State& state) {
+  Lh1Model& model = state.model;
+  uint32_t c = model.child[kRoot];
+  while (c < static_cast<uint32_t>(kLeafBase)) c = model.child[c + Lh1ReadBit(state)];
+  int s = static_cast<int>(c) - kLeafBase;
+  Lh1BumpSymbol(model, s);
+  return s;
+}
+
+// The prefix code of the upper 6 bits, read 8 bits at a time and then bit by
+// bit to its length, followed by the lower 6 bits.
+uint32_t Lh1ReadPosition(Lh1State& state) {
+  uint32_t i = Lh1ReadByte(state);
+  uint32_t upper = kLh1Position.upper[i];
+  int more = kLh1Position.length[i] - 2;
+  for (int n = 0; n < more; ++n) i = (i << 1) | Lh1ReadBit(state);
+  return (upper << 6) | (i & 0x3F);
+}
+
+}  // namespace
+
+bool DecodeLh1() {
+  Lh1State* state = static_cast<Lh1State*>(AllocateBlock(sizeof(Lh1State)));
+  state->outputCount = 0;
+  int32_t target = gSfx.member.originalSize;
+  if (target > 0) {
+    Lh1FillInput(*state);
+    state->bitBuffer = 0;
+    state->bitCount = 0;
+    Lh1ResetModel(state->model);
+    uint8_t* ring = state->ring;
+    for (uint32_t i = 0; i < kRingBytes; ++i) ring[i] = kRingFill;
+    uint32_t r = kRingStart;
+    int32_t produced = 0;
+    while (produced < target) {
+      int s = Lh1ReadSymbol(*state);
+      if (s < 256) {
+        Lh1PutByte(*state, static_cast<uint8_t>(s));
+        ring[r] = static_cast<uint8_t>(s);
+        r = (r + 1) & kRingMask;
+        ++produced;
+        continue;
+      }
+      uint32_t p = Lh1ReadPosition(*state);
+      uint32_t from = (r - p - 1) & kRingMask;
+      int length = s - kLengthBias;
+      // Copied whole even past the target; an overlapping source repeats
+      // the bytes this match has just written.
+      for (int k = 0; k < length; ++k) {
+        uint8_t b = ring[(from + k) & kRingMask];
+        Lh1PutByte(*state, b);
+        ring[r] = b;
+        r = (r + 1) & kRingMask;
+      }
+      produced += length;
+    }
+    if (state->outputCount > 0) Lh1FlushOutput(*state);
+  }
+  ReleaseBlock(state);
+  return true;
+}
