@@ -1,4 +1,243 @@
+// The LZ77-plus-Huffman block decoder of ARJ methods 1 to 3 and LZH
+// -lh4-/-lh5-, and the window loop that turns its symbols into bytes.
 #include "static_huffman.h"
 
-// Placeholder until the block decoder lands: every member fails.
-bool DecodeStaticHuffman() { return false; }
+#include "bit_reader.h"
+#include "decode_table.h"
+#include "sliding_window.h"
+
+namespace {
+
+// What differs between the users of the loop: the position alphabet.
+struct PositionAlphabet {
+  uint8_t method;           // the member's method byte
+  uint8_t count;            // positionCount
+  uint8_t countBits;        // positionCountBits
+  uint8_t lengthsAccepted;  // most position lengths a block may send
+};
+
+const PositionAlphabet kPositionAlphabets[] = {
+    {1, 17, 5, 17},
+    {2, 17, 5, 17},
+    {3, 17, 5, 17},
+    // -lh4- encoders may send the 14 lengths of -lh5-; the 14th is ignored.
+    {'4', 13, 4, 14},
+    {'5', 14, 4, 14},
+};
+
+const unsigned kSymbolCount = 510;  // 256 literals, then copies of 3 to 256 bytes
+const unsigned kLengthCodeCount = 19;
+const int kLengthCodeCountBits = 5;
+const int kLengthCodeZeroRunAfter = 3;
+const int kNoZeroRun = -1;
+const int kSymbolCountBits = 9;
+const int kSymbolTableBits = 12;
+const int kSmallTableBits = 8;
+const int kSmallLengthsBytes = 20;
+const int kDamaged = -1;
+
+enum BufferIndex {
+  kInputBuffer, kWindowBuffer, kSymbolLengths, kSmallLengths,
+  kSmallTable, kLeftChild, kRightChild, kSymbolTable, kBufferCount,
+};
+const uint16_t kBufferBytes[kBufferCount] = {
+    kArchiveInputBufferBytes, kWindowBytes + 1, kSymbolCount + 1, kSmallLengthsBytes,
+    2 << kSmallTableBits, 2 * kTreeNodes, 2 * kTreeNodes, (2 << kSymbolTableBits) + 2,
+};
+
+struct HuffmanBlock {
+  uint8_t* symbolLengths;
+  uint8_t* smallLengths;
+  uint16_t* smallTable;
+  uint16_t* symbolTable;
+  const PositionAlphabet* positions;
+  unsigned blockRemaining;  // symbols left in the current block
+  bool endOfData;           // a block header held 0
+};
+
+void FillTable(uint16_t* table, int entries, unsigned symbol) {
+  for (int i = 0; i < entries; ++i) table[i] = static_cast<uint16_t>(symbol);
+}
+
+void ClearLengths(uint8_t* lengths, unsigned from, unsigned to) {
+  for (unsigned i = from; i < to; ++i) lengths[i] = 0;
+}
+
+// Reads the count of lengths (countBits), then either one symbol value
+// (countBits) or that many lengths: 3 bits each, 7 and up in unary form
+// (1110 is 7, 11110 is 8), with a 2-bit run of zero lengths after the
+// zeroRunAfter-th one.
+bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int zeroRunAfter,
+                      unsigned accepted) {
+  uint8_t* lengths = block.smallLengths;
+  unsigned k = GetBits(countBits);
+  if (k == 0) {
+    unsigned v = GetBits(countBits);
+    if (v >= count) return false;
+    ClearLengths(lengths, 0, count);
+    FillTable(block.smallTable, 1 << kSmallTableBits, v);
+    return true;
+  }
+  if (k > accepted) return false;
+  unsigned i = 0;
+  while (i < k) {
+    unsigned bits = gBitReader.bitBuffer;
+    unsigned v = bits >> 13;
+    if (v == 7) {
+      for (unsigned mask = 1u << 12; bits & mask; mask >>= 1) ++v;
+      // Up to 20 can be expressed; stop before consuming what no code has.
+      if (v > kLongestCode) return false;
+    }
+    FillBits(v < 7 ? 3 : static_cast<int>(v) - 3);
+    lengths[i++] = static_cast<uint8_t>(v);
+    if (static_cast<int>(i) == zeroRunAfter) {
+      for (unsigned z = GetBits(2); z > 0; --z) lengths[i++] = 0;
+    }
+  }
+  ClearLengths(lengths, i, count);
+  return BuildDecodeTable(static_cast<int>(count), lengths, kSmallTableBits, block.smallTable);
+}
+
+// Reads the 9-bit count of symbol lengths, then either one symbol value (9
+// bits) or the lengths as length codes: 0 is one zero, 1 is 3 to 18 zeros
+// (4 bits), 2 is 20 to 531 zeros (9 bits), c >= 3 is length c - 2.
+bool ReadSymbolLengths(HuffmanBlock& block) {
+  uint8_t* lengths = block.symbolLengths;
+  unsigned k = GetBits(kSymbolCountBits);
+  if (k == 0) {
+    unsigned v = GetBits(kSymbolCountBits);
+    if (v >= kSymbolCount) return false;
+    ClearLengths(lengths, 0, kSymbolCount);
+    FillTable(block.symbolTable, 1 << kSymbolTableBits, v);
+    return true;
+  }
+  if (k > kSymbolCount) return false;
+  unsigned i = 0;
+  while (i < k) {
+    unsigned c = DecodeWithTable(block.smallTable, kSmallTableBits, kLengthCodeCount,
+                                 block.smallLengths);
+    if (c >= 3) {
+      lengths[i++] = static_cast<uint8_t>(c - 2);
+      continue;
+    }
+    unsigned run = c == 0 ? 1 : c == 1 ? GetBits(4) + 3 : GetBits(9) + 20;
+    if (i + run > kSymbolCount) return false;
+    ClearLengths(lengths, i, i + run);
+    i += run;
+  }
+  ClearLengths(lengths, i, kSymbolCount);
+  return BuildDecodeTable(kSymbolCount, lengths, kSymbolTableBits, block.symbolTable);
+}
+
+// Reads a block header (16 bits) and, unless it is 0, the block's three
+// tables.
+bool StartBlock(HuffmanBlock& block) {
+  block.blockRemaining = GetBits(16);
+  if (block.blockRemaining == 0) {
+    block.endOfData = true;
+    return true;
+  }
+  const PositionAlphabet& positions = *block.positions;
+  return ReadSmallLengths(block, kLengthCodeCount, kLengthCodeCountBits, kLengthCodeZeroRunAfter,
+                          kLengthCodeCount) &&
+         ReadSymbolLengths(block) &&
+         ReadSmallLengths(block, positions.count, positions.countBits, kNoZeroRun,
+                          positions.lengthsAccepted);
+}
+
+// The next symbol, 0 to 509; 0 with endOfData set at the end of the data,
+// kDamaged when a block's tables break a limit.
+inline int DecodeSymbol(HuffmanBlock& block) {
+  if (block.blockRemaining == 0) {
+    if (!StartBlock(block)) return kDamaged;
+    if (block.endOfData) return 0;
+  }
+  --block.blockRemaining;
+  return static_cast<int>(
+      DecodeWithTable(block.symbolTable, kSymbolTableBits, kSymbolCount, block.symbolLengths));
+}
+
+// A position code j, then j - 1 extra bits: the distance value d; the copy
+// source lies d + 1 bytes back.
+inline unsigned DecodePosition(const HuffmanBlock& block) {
+  unsigned j = DecodeWithTable(block.smallTable, kSmallTableBits, block.positions->count,
+                               block.smallLengths);
+  if (j == 0) return 0;
+  return (1u << (j - 1)) + GetBits(static_cast<int>(j) - 1);
+}
+
+const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
+  for (const PositionAlphabet& row : kPositionAlphabets)
+    if (row.method == method) return &row;
+  return nullptr;
+}
+
+// Runs the symbols of the member into the window until its original size
+// is produced. False when the data broke a limit.
+bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
+  int windowPos = 0;
+  bool intact = true;
+  // Counted down so that a last copy overshooting the size cannot overflow.
+  for (int32_t left = gSfx.member.originalSize; left > 0;) {
+    int c = DecodeSymbol(block);
+    if (c == kDamaged) {
+      intact = false;
+      break;
+    }
+    if (block.endOfData) {
+      // The checksum takes what was asked to be written here.
+      if (windowPos > 0) {
+        WriteFileBytes(gSfx.outputFile, window, static_cast<uint32_t>(windowPos));
+        FeedChecksum(window, windowPos);
+      }
+      return true;
+    }
+    if (c < 256) {
+      --left;
+      PutWindowByte(window, windowPos, static_cast<uint8_t>(c));
+      continue;
+    }
+    int length = c - 253;
+    left -= length;
+    unsigned d = DecodePosition(block);
+    if (d >= static_cast<unsigned>(kWindowBytes)) {
+      intact = false;
+      break;
+    }
+    int source = windowPos - static_cast<int>(d) - 1;
+    if (source < 0) source += kWindowBytes;
+    CopyInWindow(window, windowPos, source, length);
+  }
+  if (windowPos > 0) WriteOutput(window, windowPos);
+  return intact;
+}
+
+}  // namespace
+
+bool DecodeStaticHuffman() {
+  const PositionAlphabet* positions = FindPositionAlphabet(gSfx.member.method);
+  if (positions == nullptr) return false;
+  uint8_t* buffers[kBufferCount];
+  for (int i = 0; i < kBufferCount; ++i)
+    buffers[i] = static_cast<uint8_t*>(AllocateBlock(kBufferBytes[i]));
+  gSfx.archiveInput.buffer = buffers[kInputBuffer];
+  gTreeStore.leftChild = reinterpret_cast<uint16_t*>(buffers[kLeftChild]);
+  gTreeStore.rightChild = reinterpret_cast<uint16_t*>(buffers[kRightChild]);
+  HuffmanBlock block;
+  block.symbolLengths = buffers[kSymbolLengths];
+  block.smallLengths = buffers[kSmallLengths];
+  block.smallTable = reinterpret_cast<uint16_t*>(buffers[kSmallTable]);
+  block.symbolTable = reinterpret_cast<uint16_t*>(buffers[kSymbolTable]);
+  block.positions = positions;
+  block.blockRemaining = 0;
+  block.endOfData = false;
+  ResetBitReader();
+
+  bool intact = RunWindowLoop(block, buffers[kWindowBuffer]);
+
+  gSfx.archiveInput.buffer = nullptr;
+  gTreeStore.leftChild = nullptr;
+  gTreeStore.rightChild = nullptr;
+  for (int i = kBufferCount - 1; i >= 0; --i) ReleaseBlock(buffers[i]);
+  return intact;
+}

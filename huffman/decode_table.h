@@ -1,0 +1,41 @@
+// Canonical prefix codes as direct lookup tables indexed by the next
+// tableBits stream bits, with small binary trees for the longer codes.
+#pragma once
+#include <stdint.h>
+
+#include "bit_reader.h"
+
+// Shared by every table built; node numbers of a table start at its
+// alphabet size, so entries below it are symbols.
+const int kTreeNodes = 1020;
+struct TreeStore {
+  uint16_t* leftChild;   // kTreeNodes entries: what follows a 0 bit
+  uint16_t* rightChild;  // kTreeNodes entries: what follows a 1 bit
+};
+extern TreeStore gTreeStore;
+
+const int kLongestCode = 16;
+
+// Fills `table` (2^tableBits entries) and the tree store from the code
+// lengths of symbols 0 to n - 1 (0: the symbol does not occur). Returns false,
+// building nothing, when a length is above 16 or the lengths do not form a
+// complete prefix code: only then could a lookup reach an entry no build wrote.
+bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* table);
+
+// Resolves the next code against a table built by BuildDecodeTable (or
+// filled with one symbol) and consumes it. Reads bits 15 down to 0 of
+// bitBuffer without consuming, then the code's length at once.
+inline unsigned DecodeWithTable(const uint16_t* table, int tableBits, unsigned n,
+                                const uint8_t* lengths) {
+  unsigned bits = gBitReader.bitBuffer;
+  unsigned v = table[bits >> (16 - tableBits)];
+  if (v >= n) {
+    unsigned mask = 1u << (15 - tableBits);
+    do {
+      v = (bits & mask) ? gTreeStore.rightChild[v] : gTreeStore.leftChild[v];
+      mask >>= 1;
+    } while (v >= n);
+  }
+  FillBits(lengths[v]);
+  return v;
+}
