@@ -105,8 +105,9 @@ void AppendText(const char* tail, char* text, int capacity) {
 int32_t ParseDecimal(const char* text) {
   int32_t value = 0;
   for (; *text >= '0' && *text <= '9'; ++text) {
-    if (value > 214748363) return value;  // further digits would overflow
-    value = value * 10 + (*text - '0');
+    int32_t digit = *text - '0';
+    if (value > (0x7FFFFFFF - digit) / 10) return value;  // this digit would overflow
+    value = value * 10 + digit;
   }
   return value;
 }
