@@ -1,0 +1,78 @@
+// Packs a folder tree into LZH archives with the Java LHA library, one
+// archive per method and header level: jlha-<method>-level<level>.lzh.
+// Folders become -lhd- entries in front of their contents, as LZH
+// archivers store them. Names use the library's own separator handling.
+//
+// Usage: java -cp jlha.jar:. MakeLzhArchives TREE OUTPUT_DIR
+import jp.gr.java_conf.dangan.util.lha.LhaHeader;
+import jp.gr.java_conf.dangan.util.lha.LhaOutputStream;
+
+import java.io.File;
+import java.io.FileInputStream;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Date;
+import java.util.List;
+
+public class MakeLzhArchives {
+    private static final String[] METHODS = {"-lh0-", "-lh1-", "-lh4-", "-lh5-"};
+    private static final int[] LEVELS = {0, 1, 2};
+
+    public static void main(String[] args) throws IOException {
+        File tree = new File(args[0]);
+        File output = new File(args[1]);
+        output.mkdirs();
+        List<String> entries = new ArrayList<>();
+        collect(tree, "", entries);
+        for (String method : METHODS) {
+            for (int level : LEVELS) {
+                String name = "jlha-" + method.substring(1, 4) + "-level" + level + ".lzh";
+                write(tree, entries, method, level, new File(output, name));
+            }
+        }
+    }
+
+    // Relative paths, folders with a trailing separator before their contents.
+    private static void collect(File folder, String prefix, List<String> entries) {
+        String[] names = folder.list();
+        Arrays.sort(names);
+        for (String name : names) {
+            File file = new File(folder, name);
+            if (file.isDirectory()) {
+                entries.add(prefix + name + File.separator);
+                collect(file, prefix + name + File.separator, entries);
+            } else {
+                entries.add(prefix + name);
+            }
+        }
+    }
+
+    private static void write(File tree, List<String> entries, String method, int level, File archive)
+            throws IOException {
+        try (LhaOutputStream out = new LhaOutputStream(new FileOutputStream(archive))) {
+            byte[] chunk = new byte[65536];
+            for (String entry : entries) {
+                File file = new File(tree, entry);
+                LhaHeader header = new LhaHeader(entry);
+                header.setHeaderLevel(level);
+                header.setLastModified(new Date(file.lastModified()));
+                if (entry.endsWith(File.separator)) {
+                    header.setCompressMethod("-lhd-");
+                    out.putNextEntry(header);
+                    out.closeEntry();
+                    continue;
+                }
+                header.setCompressMethod(method);
+                out.putNextEntry(header);
+                try (InputStream in = new FileInputStream(file)) {
+                    int got;
+                    while ((got = in.read(chunk)) > 0) out.write(chunk, 0, got);
+                }
+                out.closeEntry();
+            }
+        }
+    }
+}
