@@ -1,1 +1,5 @@
-# Tests of the huffman area.
+# Tests of the huffman area: the bit reader, the table builder and the
+# static-Huffman loop over hand-built streams.
+sfx_native_test(huffman_tests
+  SOURCES huffman_bit_reader_test.cpp huffman_static_test.cpp huffman_member.cpp
+  LIBS merovin_hooks sfx_native_walk)

@@ -1,0 +1,103 @@
+#include "huffman_member.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "arj/crc32.h"
+#include "programs/merovin/merovin_hooks.h"
+#include "tests/support/native_walk.h"
+
+namespace {
+
+FormatHooks gRecordingHooks;
+std::vector<int32_t>* gCounts;
+MemberDecoder gInnerDecoder;
+bool gInnerResult;
+
+bool RecordingDecoder() {
+  gInnerResult = gInnerDecoder();
+  return gInnerResult;
+}
+
+uint32_t RecordingFold(const void* table, uint32_t running, const uint8_t* bytes, int32_t count) {
+  if (gCounts != nullptr) gCounts->push_back(count);
+  return FoldCrc32(table, running, bytes, count);
+}
+
+void WriteArchive(const std::string& path, const std::vector<uint8_t>& compressed) {
+  std::vector<uint8_t> file(kLeadingJunk, 0xFF);
+  file.insert(file.end(), compressed.begin(), compressed.end());
+  file.insert(file.end(), kTrailingJunk, 0xFF);
+  FILE* out = fopen(path.c_str(), "wb");
+  fwrite(file.data(), 1, file.size(), out);
+  fclose(out);
+}
+
+}  // namespace
+
+std::string TempPath(const std::string& name) {
+  static std::string folder;
+  if (folder.empty()) {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base ? base : "/tmp") + "/sfx_huffman_XXXXXX";
+    folder = mkdtemp(&pattern[0]);
+  }
+  return folder + "/" + name;
+}
+
+uint32_t Crc32Of(const std::vector<uint8_t>& bytes) {
+  uint32_t table[257];
+  BuildCrc32Table(table);
+  return ~FoldCrc32(table, 0xFFFFFFFFu, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+const MethodEntry& MerovinMethod(uint8_t method) {
+  for (const MethodEntry* entry = kMerovinHooks.methods; entry->decode != nullptr; ++entry)
+    if (entry->method == method) return *entry;
+  abort();
+}
+
+MemberRun RunMember(const MethodEntry& entry, uint8_t method, const std::vector<uint8_t>& compressed,
+                    int32_t originalSize, const std::vector<uint8_t>& expected) {
+  MemberRun run{false, false, {}, {}};
+  gRecordingHooks = kMerovinHooks;
+  gRecordingHooks.FoldChecksum = RecordingFold;
+  std::string archive = TempPath("member.bin");
+  std::string output = TempPath("member.out");
+  WriteArchive(archive, compressed);
+  if (!OpenNativeArchive(archive.c_str(), &gRecordingHooks)) return run;
+  SeekArchive(kLeadingJunk);
+  gSfx.member.method = method;
+  gSfx.member.compressedSize = static_cast<int32_t>(compressed.size());
+  gSfx.member.originalSize = originalSize;
+  gSfx.member.checksum = Crc32Of(expected);
+  gSfx.outputFile = CreateForWriting(output.c_str());
+  gCounts = &run.checksumCounts;
+  gInnerDecoder = entry.decode;
+  gInnerResult = false;
+  MethodEntry recording = {entry.method, RecordingDecoder, entry.driverWindowBytes};
+  run.passed = DecodeMember(recording);
+  run.completed = gInnerResult;
+  gCounts = nullptr;
+  CloseFileHandle(gSfx.outputFile);
+  gSfx.outputFile = kInvalidFile;
+  CloseNativeArchive();
+  run.output = ReadWholeFile(output);
+  return run;
+}
+
+void OpenMemberStream(const std::vector<uint8_t>& bytes) {
+  std::string archive = TempPath("stream.bin");
+  WriteArchive(archive, bytes);
+  OpenNativeArchive(archive.c_str(), &kMerovinHooks);
+  SeekArchive(kLeadingJunk);
+  gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
+  gSfx.archiveInput.remaining = static_cast<int32_t>(bytes.size());
+}
+
+void CloseMemberStream() {
+  ReleaseBlock(gSfx.archiveInput.buffer);
+  gSfx.archiveInput.buffer = nullptr;
+  CloseNativeArchive();
+}
