@@ -1,0 +1,461 @@
+// The ARJ header walk over archives the real archiver made and over our
+// hand-built fixtures: which members are found, where the walk ends, what
+// it says, and that stored members come out with their CRC-32 matching.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "arj/arj_format.h"
+#include "arj_fixture.h"
+#include "programs/merovin/merovin_hooks.h"
+#include "tests/support/native_walk.h"
+
+namespace {
+
+namespace fx = arjfixture;
+
+std::string DataDir() {
+  const char* root = getenv("SFX_TEST_DATA");
+  return std::string(root != nullptr ? root : "test_data") + "/arj";
+}
+
+std::string TempPath(const std::string& tag) {
+  return std::string("/tmp/sfx_arj_walk_") + std::to_string(getpid()) + "_" + tag;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+struct SeenMember {
+  std::string name;
+  MemberHeader header;
+  bool supported = false;
+  bool passed = false;
+  std::vector<uint8_t> output;
+};
+
+struct WalkResult {
+  WalkOutcome outcome = WalkEnd;
+  std::vector<SeenMember> members;
+  std::vector<std::string> messages;  // "text / caption"
+};
+
+std::string MessageOf(int index) {
+  return std::string(NativeMessageAt(index).text) + " / " + NativeMessageAt(index).caption;
+}
+
+// One walk as the driver runs it; every non-folder member is extracted
+// through the method dispatch.
+WalkResult Walk(const std::string& path, int32_t archiveStart = 0, bool extract = true) {
+  WalkResult result;
+  ClearNativeMessages();
+  if (!OpenNativeArchive(path.c_str(), &kMerovinHooks, archiveStart)) {
+    ADD_FAILURE() << "cannot open " << path;
+    return result;
+  }
+  std::string output = TempPath("member");
+  result.outcome = WalkNativeArchive([&]() {
+    SeenMember seen;
+    seen.name = gSfx.member.storedName;
+    seen.header = gSfx.member;
+    if (extract && !gSfx.member.isFolder) {
+      NativeExtraction extraction = ExtractCurrentMember(output.c_str());
+      seen.supported = extraction.supported;
+      seen.passed = extraction.passed;
+      if (extraction.supported) seen.output = ReadWholeFile(output);
+    }
+    result.members.push_back(seen);
+    return true;
+  });
+  CloseNativeArchive();
+  unlink(output.c_str());
+  for (int i = 0; i < NativeMessageCount(); ++i) result.messages.push_back(MessageOf(i));
+  return result;
+}
+
+WalkResult WalkBytes(const std::vector<uint8_t>& bytes, int32_t archiveStart = 0) {
+  std::string path = TempPath("archive.arj");
+  WriteFile(path, bytes);
+  WalkResult result = Walk(path, archiveStart);
+  unlink(path.c_str());
+  return result;
+}
+
+std::vector<std::string> NamesOf(const WalkResult& result) {
+  std::vector<std::string> names;
+  for (const SeenMember& member : result.members) names.push_back(member.name);
+  return names;
+}
+
+const char* const kPasswordMessage = "Password encrypted! / Unsupported...";
+const char* const kFilenameMessage = "Error retreiving filename. / Archive error..";
+
+// ---- Archives made by the real archiver ----
+
+const std::vector<std::string> kStoredNames = {
+    "readme.txt",    "docs/guide.txt", "docs/deep/notes.txt", "empty.dat",
+    "size32768.bin", "size32769.bin",  "size100000.bin"};
+// The Linux archiver writes the modification time as a Unix time where the
+// DOS stamp goes; the walk hands the field over as it is.
+const uint32_t kSourceStamp = 1622542830;  // 2021-06-01 10:20:30 UTC
+
+void ExpectStoredMembersMatchSources(const WalkResult& result) {
+  ASSERT_EQ(NamesOf(result), kStoredNames);
+  for (const SeenMember& member : result.members) {
+    SCOPED_TRACE(member.name);
+    std::vector<uint8_t> source = ReadWholeFile(DataDir() + "/src/" + member.name);
+    EXPECT_EQ(member.header.method, 0);
+    EXPECT_EQ(member.header.compressedSize, static_cast<int32_t>(source.size()));
+    EXPECT_EQ(member.header.originalSize, static_cast<int32_t>(source.size()));
+    EXPECT_EQ(member.header.checksum, fx::Crc32(source));
+    EXPECT_EQ(static_cast<uint32_t>(member.header.dosDate) << 16 | member.header.dosTime, kSourceStamp);
+    EXPECT_FALSE(member.header.isFolder);
+    EXPECT_EQ(member.header.nextHeaderPosition, member.header.dataPosition + member.header.compressedSize);
+    EXPECT_TRUE(member.supported);
+    EXPECT_TRUE(member.passed);
+    EXPECT_EQ(member.output, source);
+  }
+}
+
+TEST(ArjRealArchiveTest, StoredMembersWithFoldersCommentsAndChunkSizes) {
+  WalkResult result = Walk(DataDir() + "/stored.arj");
+  EXPECT_EQ(result.outcome, WalkEnd);
+  EXPECT_TRUE(result.messages.empty());
+  ExpectStoredMembersMatchSources(result);
+  // The file comments lie between the name and the data.
+  const MemberHeader& readme = result.members[0].header;
+  EXPECT_GE(readme.dataPosition - readme.headerPosition,
+            4 + 46 + 11 + static_cast<int>(sizeof "Comment on readme.txt") + 4 + 2);
+  // The walk reaches the end marker, which ends the file.
+  std::vector<uint8_t> file = ReadWholeFile(DataDir() + "/stored.arj");
+  EXPECT_EQ(static_cast<size_t>(result.members.back().header.nextHeaderPosition) + 4, file.size());
+}
+
+TEST(ArjRealArchiveTest, ExtendedHeaderOnEveryMemberIsStepped) {
+  std::string path = DataDir() + "/extended.arj";
+  WalkResult result = Walk(path);
+  EXPECT_EQ(result.outcome, WalkEnd);
+  EXPECT_TRUE(result.messages.empty());
+  ExpectStoredMembersMatchSources(result);
+  // Each member really carries one: the size after the header CRC is not 0.
+  std::vector<uint8_t> file = ReadWholeFile(path);
+  for (const SeenMember& member : result.members) {
+    size_t crcAt = static_cast<size_t>(member.header.headerPosition) + 4 + 46 + member.name.size() + 2;
+    ASSERT_LT(crcAt + 6, file.size());
+    EXPECT_NE(ReadLe16(&file[crcAt + 4]), 0) << member.name;
+  }
+}
+
+TEST(ArjRealArchiveTest, GarbledThirdMemberEndsEveryPass) {
+  std::string path = DataDir() + "/garbled.arj";
+  for (int pass = 0; pass < 2; ++pass) {
+    WalkResult result = Walk(path);
+    EXPECT_EQ(result.outcome, WalkEnd);
+    EXPECT_EQ(NamesOf(result), (std::vector<std::string>{"first.txt", "second.txt"}));
+    EXPECT_EQ(result.messages, std::vector<std::string>{kPasswordMessage});
+    for (const SeenMember& member : result.members) {
+      EXPECT_TRUE(member.passed) << member.name;
+      EXPECT_EQ(member.output, ReadWholeFile(DataDir() + "/src/" + member.name));
+    }
+  }
+}
+
+TEST(ArjRealArchiveTest, FolderEntryIsMarked) {
+  WalkResult result = Walk(DataDir() + "/folders.arj");
+  EXPECT_EQ(result.outcome, WalkEnd);
+  ASSERT_EQ(NamesOf(result), (std::vector<std::string>{"docs/readme.txt", "docs"}));
+  EXPECT_FALSE(result.members[0].header.isFolder);
+  EXPECT_TRUE(result.members[0].passed);
+  EXPECT_TRUE(result.members[1].header.isFolder);
+  EXPECT_EQ(result.members[1].header.compressedSize, 0);
+}
+
+TEST(ArjRealArchiveTest, ArchiveBehindAStub) {
+  std::vector<uint8_t> stub(27136, 0x4D);
+  std::vector<uint8_t> archive = ReadWholeFile(DataDir() + "/garbled.arj");
+  ASSERT_FALSE(archive.empty());
+  stub.insert(stub.end(), archive.begin(), archive.end());
+  WalkResult result = WalkBytes(stub, 27136);
+  EXPECT_EQ(NamesOf(result), (std::vector<std::string>{"first.txt", "second.txt"}));
+  EXPECT_GT(result.members[0].header.headerPosition, 27136);
+  EXPECT_TRUE(result.members[1].passed);
+}
+
+// ---- The fixture writer against the real archiver ----
+
+// Takes from the real archive only what the archiver makes up as it runs:
+// the main header's time stamps and password-modifier byte, and each
+// member's password-modifier byte and its access and status-change times.
+void CopyVaryingFields(const std::vector<uint8_t>& real, const WalkResult& walk, fx::Archive* archive) {
+  archive->passwordModifier = real[11];
+  archive->created = ReadLe32(&real[12]);
+  archive->modified = ReadLe32(&real[16]);
+  for (size_t i = 0; i < archive->members.size(); ++i) {
+    size_t header = static_cast<size_t>(walk.members[i].header.headerPosition);
+    archive->members[i].passwordModifier = real[header + 11];
+    archive->members[i].accessStamp = ReadLe32(&real[header + 38]);
+    archive->members[i].createdStamp = ReadLe32(&real[header + 42]);
+  }
+}
+
+// Where two byte strings first differ, for a readable failure.
+std::string FirstDifference(const std::vector<uint8_t>& built, const std::vector<uint8_t>& real) {
+  size_t i = 0;
+  while (i < built.size() && i < real.size() && built[i] == real[i]) ++i;
+  if (i == built.size() && i == real.size()) return "same";
+  char text[128];
+  snprintf(text, sizeof text, "offset %zu: built %d, real %d (sizes %zu, %zu)", i,
+           i < built.size() ? built[i] : -1, i < real.size() ? real[i] : -1, built.size(),
+           real.size());
+  return text;
+}
+
+fx::Member SourceMember(const std::string& name, const std::string& comment = "") {
+  fx::Member member;
+  member.name = name;
+  member.comment = comment;
+  member.data = ReadWholeFile(DataDir() + "/src/" + name);
+  member.hostOs = 2;
+  member.stamp = kSourceStamp;
+  return member;
+}
+
+TEST(ArjFixtureTest, BuildsTheBytesTheArchiverWrites) {
+  std::vector<uint8_t> real = ReadWholeFile(DataDir() + "/stored.arj");
+  WalkResult walk = Walk(DataDir() + "/stored.arj", 0, false);
+  ASSERT_EQ(walk.members.size(), kStoredNames.size());
+  fx::Archive archive;
+  archive.name = "stored.arj";
+  archive.hostOs = 2;
+  archive.comment = "Archive comment of the stored test archive.";
+  for (const std::string& name : kStoredNames) archive.members.push_back(SourceMember(name));
+  archive.members[0].comment = "Comment on readme.txt";
+  archive.members[1].comment = "A longer comment on docs/guide.txt, kept well below the limit.";
+  CopyVaryingFields(real, walk, &archive);
+  EXPECT_EQ(FirstDifference(fx::BuildArchive(archive), real), "same");
+}
+
+TEST(ArjFixtureTest, BuildsTheFolderEntryTheArchiverWrites) {
+  std::vector<uint8_t> real = ReadWholeFile(DataDir() + "/folders.arj");
+  WalkResult walk = Walk(DataDir() + "/folders.arj", 0, false);
+  ASSERT_EQ(walk.members.size(), 2u);
+  fx::Archive archive;
+  archive.name = "folders.arj";
+  archive.hostOs = 2;
+  fx::Member file = SourceMember("readme.txt");
+  file.name = "docs/readme.txt";
+  fx::Member folder;
+  folder.name = "docs";
+  folder.fileType = 3;
+  folder.hostOs = 2;
+  folder.stamp = kSourceStamp;
+  archive.members = {file, folder};
+  CopyVaryingFields(real, walk, &archive);
+  EXPECT_EQ(FirstDifference(fx::BuildArchive(archive), real), "same");
+}
+
+// ---- Hand-built fixtures: the named cases ----
+
+struct CaseExpectation {
+  const char* name;
+  std::vector<std::string> members;
+  WalkOutcome outcome;
+  std::vector<std::string> messages;
+  std::vector<bool> passes;  // per member; empty: every member passes
+};
+
+TEST(ArjFixtureWalkTest, NamedCases) {
+  const std::string longName = std::string(251, 'n') + ".txt";
+  const std::vector<std::string> abc = {"a.txt", "b.txt", "c.txt"};
+  const CaseExpectation cases[] = {
+      {"plain", abc, WalkEnd, {}, {}},
+      {"end-only", {}, WalkEnd, {}, {}},
+      {"garbled-main", {}, WalkEnd, {kPasswordMessage}, {}},
+      {"garbled-third", {"a.txt", "b.txt"}, WalkEnd, {kPasswordMessage}, {}},
+      {"empty-name", {"a.txt"}, WalkAborted, {kFilenameMessage}, {}},
+      {"empty-archive-name", {}, WalkAborted, {kFilenameMessage}, {}},
+      {"method5-first", {"a.txt", "b.txt"}, WalkEnd, {}, {false, true}},
+      {"long-name", {"a.txt", longName, "c.txt"}, WalkEnd, {}, {}},
+      {"folders", {"docs", "docs/readme.txt"}, WalkEnd, {}, {}},
+      {"device-name", {"con.txt", "sub/aux", "ok.txt"}, WalkEnd, {}, {}},
+      {"dotdot", {"..\\x.txt", ".. \\z.txt", "...\\y.txt", "good.txt"}, WalkEnd, {}, {}},
+      {"comments", abc, WalkEnd, {}, {}},
+      // The bytes behind the end marker are read with it.
+      {"trailing-bytes", abc, WalkEnd, {kPasswordMessage}, {}},
+      {"no-end-marker", abc, WalkEnd, {}, {}},
+      {"first-header-30", abc, WalkEnd, {}, {}},
+      {"first-header-small", {"a.txt"}, WalkEnd, {}, {}},
+      {"no-nul-comment", {"a.txt"}, WalkEnd, {}, {}},
+      {"extended-headers", abc, WalkEnd, {}, {}},
+      {"sizes", {"empty.bin", "chunk32768.bin", "chunk32769.bin", "big100000.bin"}, WalkEnd, {}, {}},
+      {"bad-crc", abc, WalkEnd, {}, {true, false, true}},
+      {"cut-data", {"a.txt", "b.txt", "big100000.bin"}, WalkEnd, {}, {true, true, false}},
+  };
+  ASSERT_EQ(std::size(cases), fx::NamedCases().size()) << "every named case has its expectation";
+  for (const CaseExpectation& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fx::NamedCase* named = fx::FindNamedCase(c.name);
+    ASSERT_NE(named, nullptr);
+    WalkResult result = WalkBytes(named->build());
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(NamesOf(result), c.members);
+    EXPECT_EQ(result.messages, c.messages);
+    for (size_t i = 0; i < result.members.size(); ++i) {
+      const SeenMember& member = result.members[i];
+      if (member.header.isFolder) continue;
+      bool expected = c.passes.empty() ? true : c.passes[i];
+      EXPECT_EQ(member.passed, expected) << member.name;
+    }
+  }
+}
+
+TEST(ArjFixtureWalkTest, MembersComeOutWithTheirBytes) {
+  fx::Archive archive;
+  archive.members = {fx::StoredMember("empty.bin", "")};
+  for (size_t size : {1u, 32767u, 32768u, 32769u, 100000u}) {
+    fx::Member member;
+    member.name = "m" + std::to_string(size);
+    member.data = fx::PatternBytes(size, static_cast<unsigned>(size));
+    member.comment = fx::PatternText(size % 2000, 1);
+    archive.members.push_back(member);
+  }
+  // Some members behind a 30-byte first header and extended headers.
+  archive.members[2].firstHeaderSize = 30;
+  archive.members[3].extendedHeaders = {std::vector<uint8_t>(65535, 1), {2}};
+  archive.members[4].firstHeaderSize = 34;
+  WalkResult result = WalkBytes(fx::BuildArchive(archive));
+  EXPECT_EQ(result.outcome, WalkEnd);
+  ASSERT_EQ(result.members.size(), archive.members.size());
+  for (size_t i = 0; i < archive.members.size(); ++i) {
+    SCOPED_TRACE(archive.members[i].name);
+    EXPECT_TRUE(result.members[i].passed);
+    EXPECT_EQ(result.members[i].output, archive.members[i].data);
+  }
+}
+
+TEST(ArjFixtureWalkTest, FieldsAndPositionsOfAMember) {
+  fx::Archive archive;
+  archive.comment = "about";
+  fx::Member member = fx::StoredMember("dir/file.txt", "0123456789");
+  member.method = 3;
+  member.originalSize = 12345;
+  member.crc = 0xDEADBEEF;
+  member.stamp = fx::DosStamp(1999, 12, 31, 23, 59, 58);
+  member.firstHeaderSize = 30;
+  member.extendedHeaders = {{1, 2, 3}};
+  archive.members = {member};
+  fx::Layout layout;
+  std::vector<uint8_t> bytes = fx::BuildArchive(archive, &layout);
+  std::vector<uint8_t> stubbed(1000, 0);
+  stubbed.insert(stubbed.end(), bytes.begin(), bytes.end());
+  std::string path = TempPath("fields.arj");
+  WriteFile(path, stubbed);
+  WalkResult result = Walk(path, 1000, false);
+  unlink(path.c_str());
+  ASSERT_EQ(result.members.size(), 1u);
+  const MemberHeader& header = result.members[0].header;
+  EXPECT_STREQ(header.storedName, "dir/file.txt");
+  EXPECT_EQ(header.method, 3);
+  EXPECT_EQ(header.compressedSize, 10);
+  EXPECT_EQ(header.originalSize, 12345);
+  EXPECT_EQ(header.checksum, 0xDEADBEEFu);
+  EXPECT_EQ(header.dosDate, (1999 - 1980) << 9 | 12 << 5 | 31);
+  EXPECT_EQ(header.dosTime, 23 << 11 | 59 << 5 | 29);
+  EXPECT_EQ(header.headerPosition, 1000 + static_cast<int32_t>(layout.headerOffsets[0]));
+  EXPECT_EQ(header.dataPosition, 1000 + static_cast<int32_t>(layout.dataOffsets[0]));
+  EXPECT_EQ(header.nextHeaderPosition, 1000 + static_cast<int32_t>(layout.endMarkerOffset));
+  EXPECT_FALSE(header.isFolder);
+  EXPECT_FALSE(header.isLink);
+  EXPECT_FALSE(header.hasUtcTime);
+}
+
+TEST(ArjFixtureWalkTest, EndMarkerAsLastBytesKeepsTheRecordTail) {
+  fx::Archive archive;
+  archive.members = {fx::StoredMember("last.txt", "last member")};
+  std::vector<uint8_t> bytes = fx::BuildArchive(archive);
+  WalkResult result = WalkBytes(bytes);
+  EXPECT_EQ(result.outcome, WalkEnd);
+  ASSERT_EQ(result.members.size(), 1u);
+  const ArjHeaderRecord& record = CurrentArjHeader();
+  EXPECT_EQ(record.headerId(), kArjHeaderId);
+  EXPECT_EQ(record.basicHeaderSize(), 0);
+  // Only 4 bytes were there to read: the rest is still the member's.
+  EXPECT_EQ(record.firstHeaderSize(), 46);
+  EXPECT_EQ(record.compressedSize(), 11);
+  EXPECT_EQ(record.crc32(), fx::Crc32(fx::Bytes("last member")));
+}
+
+TEST(ArjFixtureWalkTest, GarbledFlagIsTestedBeforeTheId) {
+  std::vector<uint8_t> notArj(40, 0);
+  notArj[8] = 0x01;
+  WalkResult result = WalkBytes(notArj);
+  EXPECT_EQ(result.outcome, WalkEnd);
+  EXPECT_EQ(result.messages, std::vector<std::string>{kPasswordMessage});
+  notArj[8] = 0x02;
+  result = WalkBytes(notArj);
+  EXPECT_EQ(result.outcome, WalkEnd);
+  EXPECT_TRUE(result.messages.empty());
+}
+
+TEST(ArjFixtureWalkTest, WrongOrMissingHeadersEndQuietly) {
+  const std::vector<std::vector<uint8_t>> inputs = {
+      {},
+      {0x60},
+      {0x60, 0xEA},
+      {0x61, 0xEA, 0x20, 0x00},
+      std::vector<uint8_t>(5000, 0x60),
+  };
+  for (const std::vector<uint8_t>& input : inputs) {
+    WalkResult result = WalkBytes(input);
+    EXPECT_EQ(result.outcome, WalkEnd) << input.size();
+    EXPECT_TRUE(result.members.empty());
+    EXPECT_TRUE(result.messages.empty());
+  }
+  // A main header cut inside its name: the name is what was read.
+  std::vector<uint8_t> cut = fx::BuildArchive(fx::Archive());
+  cut.resize(4 + 34 + 3);
+  WalkResult result = WalkBytes(cut);
+  EXPECT_EQ(result.outcome, WalkEnd) << "no NUL ends the comment read";
+  cut.resize(4 + 34);
+  result = WalkBytes(cut);
+  EXPECT_EQ(result.outcome, WalkAborted);
+  EXPECT_EQ(result.messages, std::vector<std::string>{kFilenameMessage});
+}
+
+TEST(ArjFixtureWalkTest, SizesThatPointBackwardsOrFarAwayEndTheWalk) {
+  for (int64_t size : {int64_t{0x80000000}, int64_t{0xFFFFFFFF}, int64_t{0x7FFFFFFF}, int64_t{0x10000}}) {
+    SCOPED_TRACE(size);
+    fx::Archive archive;
+    fx::Member member = fx::StoredMember("odd.bin", "data");
+    member.compressedSize = size;
+    archive.members = {member, fx::StoredMember("next.txt", "next")};
+    WalkResult result = WalkBytes(fx::BuildArchive(archive));
+    EXPECT_EQ(result.outcome, WalkEnd);
+    EXPECT_EQ(NamesOf(result), std::vector<std::string>{"odd.bin"});
+    EXPECT_FALSE(result.members[0].passed);
+  }
+}
+
+TEST(ArjFixtureWalkTest, CommentLengthsUpTo1999Bytes) {
+  for (size_t length : {0u, 1u, 254u, 255u, 256u, 1998u, 1999u}) {
+    SCOPED_TRACE(length);
+    fx::Archive archive;
+    archive.comment = fx::PatternText(1999 - length, 4);
+    archive.members = {fx::StoredMember("a.txt", "a"), fx::StoredMember("b.txt", "b")};
+    archive.members[0].comment = fx::PatternText(length, 5);
+    archive.members[1].comment = fx::PatternText(length, 6);
+    WalkResult result = WalkBytes(fx::BuildArchive(archive));
+    EXPECT_EQ(NamesOf(result), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_TRUE(result.members[0].passed && result.members[1].passed);
+  }
+}
+
+}  // namespace
