@@ -1,0 +1,58 @@
+// Any bytes as the appended archive: the ARJ header walk must end or abort
+// without touching memory outside its buffers, and stored members it finds
+// are copied out through the member I/O.
+//
+// The first byte picks where the archive starts: odd means behind a stub of
+// (second byte * 4) bytes taken from the input itself, even means at 0, as
+// for the seeds (every ARJ archive starts with 0x60).
+#include <stdint.h>
+#include <stdio.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "programs/merovin/merovin_hooks.h"
+#include "tests/support/native_walk.h"
+
+namespace {
+
+// Stored members larger than this are walked past but not copied, to keep
+// each run short.
+const int32_t kLargestCopiedMember = 1 << 16;
+
+int ArchiveDescriptor() {
+  static int descriptor = memfd_create("fuzz_arj_walk", 0);
+  return descriptor;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int descriptor = ArchiveDescriptor();
+  if (descriptor < 0) return 0;
+  if (ftruncate(descriptor, 0) != 0) return 0;
+  if (size > 0 && pwrite(descriptor, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  int32_t archiveStart = 0;
+  if (size >= 2 && (data[0] & 1) != 0) archiveStart = data[1] * 4;
+  char path[64];
+  snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+  if (!OpenNativeArchive(path, &kMerovinHooks, archiveStart)) return 0;
+  ClearNativeMessages();
+  int members = 0;
+  WalkNativeArchive([&]() {
+    ++members;
+    const MemberHeader& member = gSfx.member;
+    // The name is always a terminated text inside its field.
+    bool terminated = false;
+    for (int i = 0; i < kStoredNameBytes && !terminated; ++i) terminated = member.storedName[i] == 0;
+    if (!terminated || member.storedName[0] == 0) __builtin_trap();
+    if (member.dataPosition <= member.headerPosition) __builtin_trap();
+    if (member.method == 0 && !member.isFolder && member.compressedSize <= kLargestCopiedMember)
+      ExtractCurrentMember("/dev/null");
+    return true;
+  });
+  CloseNativeArchive();
+  // Each member takes at least 42 bytes of header: a walk that found more
+  // has stepped backwards.
+  if (members > 0 && static_cast<size_t>(members) * 42 > size) __builtin_trap();
+  return 0;
+}
