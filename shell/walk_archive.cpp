@@ -29,10 +29,18 @@ void NoteWhetherNameHasPath() {
 }
 
 void FormDisplayName(bool storedPaths, char* display) {
-  if (storedPaths)
+  if (storedPaths) {
     CopyText(gSfx.member.storedName, display, kStoredNameBytes);
-  else
-    NamePart(gSfx.member.storedName, display, kStoredNameBytes);
+    return;
+  }
+  // A folder member's stored name may end in a separator; without paths it
+  // shows as its last folder's name, not as an empty entry.
+  char name[kStoredNameBytes];
+  CopyText(gSfx.member.storedName, name, kStoredNameBytes);
+  int length = TextLength(name);
+  while (gSfx.member.isFolder && length > 0 && (name[length - 1] == '\\' || name[length - 1] == '/'))
+    name[--length] = 0;
+  NamePart(name, display, kStoredNameBytes);
 }
 
 // The entry the member stands for is the next one with the same display
