@@ -10,28 +10,15 @@
 #include <vector>
 
 #include "arj/crc32.h"
+#include "arj_fixture.h"
 #include "programs/merovin/merovin_hooks.h"
 #include "tests/support/native_walk.h"
 
 namespace {
 
-std::vector<uint8_t> Pattern(size_t count, uint32_t seed) {
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bytes[i] = static_cast<uint8_t>(seed >> 16);
-  }
-  return bytes;
-}
+std::vector<uint8_t> Pattern(size_t count, unsigned seed) { return arjfixture::PatternBytes(count, seed); }
 
-uint32_t ReferenceCrc32(const uint8_t* bytes, size_t count) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < count; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return ~crc;
-}
+uint32_t ReferenceCrc32(const uint8_t* bytes, size_t count) { return arjfixture::Crc32(bytes, count); }
 
 // The native file layer's handles are descriptors.
 int DescriptorOf(SfxFile file) { return static_cast<int>(reinterpret_cast<intptr_t>(file)); }
