@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Makes the LZH conformance archives with real archivers.
 
-Usage: make_lzh_archives.py OUTPUT_DIR
+Usage: make_lzh_archives.py OUTPUT_DIR [--small]
 
 OUTPUT_DIR/tree      the varied corpus with a few folders (one of them empty)
 OUTPUT_DIR/*.lzh     jlha-<method>-level<level>.lzh from the Java LHA library
                      (-lh0-, -lh1-, -lh4-, -lh5- at levels 0, 1 and 2) and
                      jlha-cli.lzh from `jlha a` (level 2, -lh5-)
-The member lists are checked by the tests against `lhasa l`.
+The member lists are checked by the tests against `lhasa l`. With --small
+the tree holds a few short files only: seeds for the fuzz targets.
 """
 import os
 import shutil
@@ -18,13 +19,26 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 JLHA_JAR = "/usr/share/java/jlha.jar"
 
 
-def build_tree(tree):
+def build_small_tree(tree):
+    os.makedirs(tree)
+    with open(os.path.join(tree, "words.txt"), "wb") as handle:
+        handle.write(b"member header folder member header window " * 12)
+    with open(os.path.join(tree, "bytes.bin"), "wb") as handle:
+        handle.write(bytes(range(256)) + bytes(range(0, 256, 3)))
+    with open(os.path.join(tree, "empty.bin"), "wb"):
+        pass
+
+
+def build_tree(tree, small):
     if os.path.isdir(tree):
         shutil.rmtree(tree)
-    subprocess.run([sys.executable, os.path.join(HERE, "make_corpus.py"), tree], check=True)
-    with open(os.path.join(tree, "text.txt"), "rb") as handle:
+    if small:
+        build_small_tree(tree)
+    else:
+        subprocess.run([sys.executable, os.path.join(HERE, "make_corpus.py"), tree], check=True)
+    with open(os.path.join(tree, "words.txt" if small else "text.txt"), "rb") as handle:
         text = handle.read()
-    with open(os.path.join(tree, "source.cpp"), "rb") as handle:
+    with open(os.path.join(tree, "bytes.bin" if small else "source.cpp"), "rb") as handle:
         source = handle.read()
     nested = os.path.join(tree, "deep", "nested")
     os.makedirs(nested)
@@ -43,15 +57,16 @@ def build_tree(tree):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--small"]):
         sys.exit(__doc__)
     out = os.path.abspath(sys.argv[1])
+    small = sys.argv[2:] == ["--small"]
     os.makedirs(out, exist_ok=True)
     for name in os.listdir(out):
         if name.endswith(".lzh"):
             os.remove(os.path.join(out, name))
     tree = os.path.join(out, "tree")
-    build_tree(tree)
+    build_tree(tree, small)
 
     classes = os.path.join(out, "classes")
     os.makedirs(classes, exist_ok=True)

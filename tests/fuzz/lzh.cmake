@@ -1,1 +1,36 @@
-# Fuzz targets of the lzh area.
+# Fuzz targets of the lzh area: the header walk of every level (with the
+# members it finds decoded), -lh1-, and the window loop with the -lh4- and
+# -lh5- position alphabets. The test command runs each for 20 seconds; the
+# longer command is in each target's source.
+
+# The product code under test is compiled into each target again, so that
+# libFuzzer's coverage instrumentation reaches it; the objects listed first
+# take precedence over the same ones in the libraries.
+set(lzh_fuzzed_code)
+foreach(library sfx_lzh sfx_huffman sfx_core)
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(folder ${library} SOURCE_DIR)
+  foreach(source ${sources})
+    list(APPEND lzh_fuzzed_code ${folder}/${source})
+  endforeach()
+endforeach()
+list(APPEND lzh_fuzzed_code ${PROJECT_SOURCE_DIR}/programs/poradex/poradex_hooks.cpp)
+
+foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman)
+  sfx_fuzz_target(${target} SOURCES ${target}.cpp ${lzh_fuzzed_code} LIBS sfx_native_walk)
+endforeach()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(lzh_seeds ${CMAKE_BINARY_DIR}/test_data/lzh_seeds)
+add_test(NAME lzh_make_fuzz_seeds
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/data/make_lzh_archives.py
+                 ${lzh_seeds} --small)
+set_tests_properties(lzh_make_fuzz_seeds PROPERTIES FIXTURES_SETUP lzh_seeds TIMEOUT 120)
+
+foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz_corpus/${target})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${target}_run
+           COMMAND ${target} -max_total_time=20 -max_len=8192 -rss_limit_mb=1024 ${corpus} ${lzh_seeds})
+  set_tests_properties(${target}_run PROPERTIES FIXTURES_REQUIRED lzh_seeds TIMEOUT 120)
+endforeach()

@@ -1,0 +1,27 @@
+// The LZH header walk of every level over arbitrary bytes, with each member
+// the walk reports decoded by Poradex's dispatch.
+//
+// Seeds: the small archives of `make_lzh_archives.py DIR --small`. A longer
+// run than the test command's:
+//   build/<dir>/tests/fuzz/fuzz_lzh_walk -max_total_time=3600 -max_len=4096 \
+//     CORPUS build/<dir>/test_data/lzh_seeds
+#include "fuzz_lzh_support.h"
+#include "programs/poradex/poradex_hooks.h"
+#include "tests/support/native_walk.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const char* path = FuzzWriteInput(data, size);
+  if (!OpenNativeArchive(path, &kPoradexHooks)) return 0;
+  int members = 0;
+  WalkNativeArchive([&]() {
+    const MemberHeader& member = gSfx.member;
+    if (member.dataPosition < member.headerPosition) abort();
+    if (member.nextHeaderPosition >= 0 && member.nextHeaderPosition <= member.headerPosition) abort();
+    if (!member.isFolder && !member.isLink && member.originalSize <= kFuzzLargestMember)
+      ExtractCurrentMember(kFuzzOutputPath);
+    return ++members < 64;
+  });
+  CloseNativeArchive();
+  ClearNativeMessages();
+  return 0;
+}
