@@ -10,6 +10,9 @@ const uint32_t kArjMethod4WindowBytes = 26626;
 const uint16_t kArjHeaderId = 60000;
 const uint8_t kArjGarbledFlag = 0x01;
 const uint8_t kArjFolderType = 3;
+// The host system of archivers that store the modification time as a Unix
+// time (UTC) in the field where the others store a DOS stamp.
+const uint8_t kArjUnixHost = 2;
 // Older versions write 30; today's write 34 (main header) and 46 (local).
 const uint8_t kArjShortestFirstHeader = 30;
 
@@ -22,6 +25,7 @@ struct ArjHeaderRecord {
   uint16_t headerId() const { return ReadLe16(bytes); }
   uint16_t basicHeaderSize() const { return ReadLe16(bytes + 2); }  // 0: end marker
   uint8_t firstHeaderSize() const { return bytes[4]; }
+  uint8_t hostSystem() const { return bytes[7]; }
   uint8_t flags() const { return bytes[8]; }
   uint8_t method() const { return bytes[9]; }
   uint8_t fileType() const { return bytes[10]; }

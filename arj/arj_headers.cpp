@@ -131,8 +131,8 @@ WalkOutcome NextArjMember() {
   member.checksum = record.crc32();
   member.dosTime = static_cast<uint16_t>(record.dosStamp() & 0xFFFF);
   member.dosDate = static_cast<uint16_t>(record.dosStamp() >> 16);
-  member.hasUtcTime = false;
-  member.utcFileTime = 0;
+  member.hasUtcTime = record.hostSystem() == kArjUnixHost;
+  member.utcFileTime = member.hasUtcTime ? FileTimeFromUnixTime(record.dosStamp()) : 0;
   member.isFolder = record.fileType() == kArjFolderType;
   member.isLink = false;
   member.headerPosition = static_cast<int32_t>(header);

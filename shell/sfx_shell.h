@@ -126,6 +126,13 @@ inline uint32_t ReadLe32(const uint8_t* bytes) {
          (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
+// A Unix time (seconds since 1970, UTC) as a file time.
+inline uint64_t FileTimeFromUnixTime(uint32_t seconds) {
+  const uint64_t kUnixEpochInFileTimeSeconds = 11644473600ull;  // 1601-01-01 to 1970-01-01
+  const uint64_t kFileTimeTicksPerSecond = 10000000ull;
+  return (seconds + kUnixEpochInFileTimeSeconds) * kFileTimeTicksPerSecond;
+}
+
 // ---- Path text (path_text.cpp) ----
 // Results are written into caller buffers of at least `capacity` bytes and
 // always NUL-terminated.

@@ -103,9 +103,10 @@ const char* const kFilenameMessage = "Error retreiving filename. / Archive error
 const std::vector<std::string> kStoredNames = {
     "readme.txt",    "docs/guide.txt", "docs/deep/notes.txt", "empty.dat",
     "size32768.bin", "size32769.bin",  "size100000.bin"};
-// The Linux archiver writes the modification time as a Unix time where the
-// DOS stamp goes; the walk hands the field over as it is.
+// The Linux archiver (host system 2) writes the modification time as a Unix
+// time where the DOS stamp goes; the walk hands it on as a UTC file time.
 const uint32_t kSourceStamp = 1622542830;  // 2021-06-01 10:20:30 UTC
+const uint64_t kSourceFileTime = 132670164300000000ull;
 
 void ExpectStoredMembersMatchSources(const WalkResult& result) {
   ASSERT_EQ(NamesOf(result), kStoredNames);
@@ -117,6 +118,8 @@ void ExpectStoredMembersMatchSources(const WalkResult& result) {
     EXPECT_EQ(member.header.originalSize, static_cast<int32_t>(source.size()));
     EXPECT_EQ(member.header.checksum, fx::Crc32(source));
     EXPECT_EQ(static_cast<uint32_t>(member.header.dosDate) << 16 | member.header.dosTime, kSourceStamp);
+    EXPECT_TRUE(member.header.hasUtcTime);
+    EXPECT_EQ(member.header.utcFileTime, kSourceFileTime);
     EXPECT_FALSE(member.header.isFolder);
     EXPECT_EQ(member.header.nextHeaderPosition, member.header.dataPosition + member.header.compressedSize);
     EXPECT_TRUE(member.supported);
