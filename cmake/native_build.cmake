@@ -7,3 +7,8 @@ if(SFX_SANITIZE)
                       -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(SFX_FUZZ)
+  # Coverage feedback from the product libraries too, not only from the
+  # fuzz targets' own sources.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
