@@ -11,16 +11,17 @@ namespace {
 struct Method4Bits {
   uint16_t word;
   int count;  // 0 to 16
+  BitReader reader;  // the decoder's copy of gBitReader, stored back at the end
 };
 
 // Appends exactly the next 16 - count stream bits behind the bits still held.
-inline void RefillMethod4Bits(Method4Bits& bits) {
-  bits.word = static_cast<uint16_t>(bits.word | (gBitReader.bitBuffer >> bits.count));
-  FillBits(16 - bits.count);
+SFX_STEP void RefillMethod4Bits(Method4Bits& bits) {
+  bits.word = static_cast<uint16_t>(bits.word | (bits.reader.bitBuffer >> bits.count));
+  FillBits(bits.reader, 16 - bits.count);
   bits.count = 16;
 }
 
-inline unsigned ReadMethod4Bit(Method4Bits& bits) {
+SFX_STEP unsigned ReadMethod4Bit(Method4Bits& bits) {
   if (bits.count <= 0) RefillMethod4Bits(bits);
   unsigned bit = bits.word >> 15;
   bits.word = static_cast<uint16_t>(bits.word << 1);
@@ -29,7 +30,7 @@ inline unsigned ReadMethod4Bit(Method4Bits& bits) {
 }
 
 // The next n (1 to 13) stream bits, first bit highest.
-inline unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
+SFX_STEP unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
   if (n > bits.count) RefillMethod4Bits(bits);
   unsigned value = static_cast<unsigned>(bits.word) >> (16 - n);
   bits.word = static_cast<uint16_t>(bits.word << n);
@@ -40,7 +41,7 @@ inline unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
 // Up to `widest - firstWidth` 1 bits, each widening the field by one and
 // moving its base up by the field's span, closed by a 0 bit unless the
 // widest field is reached; then the field.
-inline unsigned ReadPrefixCode(Method4Bits& bits, int firstWidth, int widest) {
+SFX_STEP unsigned ReadPrefixCode(Method4Bits& bits, int firstWidth, int widest) {
   int width = firstWidth;
   unsigned base = 0;
   unsigned step = 1u << firstWidth;
@@ -54,18 +55,18 @@ inline unsigned ReadPrefixCode(Method4Bits& bits, int firstWidth, int widest) {
 
 // 0 to 7 prefix bits and a field of as many bits: 0 for a literal, else the
 // match length minus 2 (1 to 254).
-inline unsigned ReadLengthCode(Method4Bits& bits) { return ReadPrefixCode(bits, 0, 7); }
+SFX_STEP unsigned ReadLengthCode(Method4Bits& bits) { return ReadPrefixCode(bits, 0, 7); }
 
 // 0 to 4 prefix bits and a field of 9 to 13 bits: the distance minus 1
 // (0 to 15871).
-inline unsigned ReadPositionCode(Method4Bits& bits) { return ReadPrefixCode(bits, 9, 13); }
+SFX_STEP unsigned ReadPositionCode(Method4Bits& bits) { return ReadPrefixCode(bits, 9, 13); }
 
 }  // namespace
 
 bool DecodeArjMethod4() {
   uint8_t* window = gSfx.methodWindow;
   ResetBitReader();
-  Method4Bits bits = {0, 0};
+  Method4Bits bits = {0, 0, gBitReader};
   int r = 0;
   // Counted down so that a last match overshooting the size cannot overflow.
   for (int32_t left = gSfx.member.originalSize; left > 0;) {
@@ -82,5 +83,6 @@ bool DecodeArjMethod4() {
     CopyInWindow(window, r, i, length);
   }
   if (r > 0) WriteOutput(window, r);
+  gBitReader = bits.reader;
   return true;
 }

@@ -10,3 +10,7 @@ void ResetBitReader() {
   gBitReader.pendingBits = 0;
   FillBits(16);
 }
+
+void FillBits(int n) { FillBits(gBitReader, n); }
+
+unsigned GetBits(int n) { return GetBits(gBitReader, n); }

@@ -25,9 +25,9 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
 // Resolves the next code against a table built by BuildDecodeTable (or
 // filled with one symbol) and consumes it. Reads bits 15 down to 0 of
 // bitBuffer without consuming, then the code's length at once.
-inline unsigned DecodeWithTable(const uint16_t* table, int tableBits, unsigned n,
+SFX_STEP unsigned DecodeWithTable(BitReader& reader, const uint16_t* table, int tableBits, unsigned n,
                                 const uint8_t* lengths) {
-  unsigned bits = gBitReader.bitBuffer;
+  unsigned bits = reader.bitBuffer;
   unsigned v = table[bits >> (16 - tableBits)];
   if (v >= n) {
     unsigned mask = 1u << (15 - tableBits);
@@ -36,6 +36,11 @@ inline unsigned DecodeWithTable(const uint16_t* table, int tableBits, unsigned n
       mask >>= 1;
     } while (v >= n);
   }
-  FillBits(lengths[v]);
+  FillBits(reader, lengths[v]);
   return v;
+}
+
+inline unsigned DecodeWithTable(const uint16_t* table, int tableBits, unsigned n,
+                                const uint8_t* lengths) {
+  return DecodeWithTable(gBitReader, table, tableBits, n, lengths);
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "../shell/sfx_shell.h"
+#include "bit_reader.h"
 
 const int kWindowBytes = 26624;
 // A write position below this leaves room for the longest match (256 bytes)
@@ -11,7 +11,7 @@ const int kWindowBytes = 26624;
 const int kFastCopyLimit = kWindowBytes - 256 - 1;
 
 // Stores one byte; a full window goes to the output file.
-inline void PutWindowByte(uint8_t* window, int& windowPos, uint8_t byte) {
+SFX_STEP void PutWindowByte(uint8_t* window, int& windowPos, uint8_t byte) {
   window[windowPos] = byte;
   if (++windowPos == kWindowBytes) {
     WriteOutput(window, kWindowBytes);
@@ -22,7 +22,7 @@ inline void PutWindowByte(uint8_t* window, int& windowPos, uint8_t byte) {
 // Copies `length` (at most 256) bytes from `source` to windowPos, one byte
 // at a time and forward, so an overlapping source repeats the bytes this
 // copy has just written. Both positions are inside the window.
-inline void CopyInWindow(uint8_t* window, int& windowPos, int source, int length) {
+SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int length) {
   int pos = windowPos;
   if (source < pos && pos < kFastCopyLimit) {
     // Neither side can reach the window's end: no test per byte.

@@ -130,8 +130,8 @@ bool ReadSymbolLengths(HuffmanBlock& block) {
 }
 
 // Reads a block header (16 bits) and, unless it is 0, the block's three
-// tables.
-bool StartBlock(HuffmanBlock& block) {
+// tables. Kept out of the window loop: it runs once per block.
+__attribute__((noinline)) bool StartBlock(HuffmanBlock& block) {
   block.blockRemaining = GetBits(16);
   if (block.blockRemaining == 0) {
     block.endOfData = true;
@@ -146,24 +146,28 @@ bool StartBlock(HuffmanBlock& block) {
 }
 
 // The next symbol, 0 to 509; 0 with endOfData set at the end of the data,
-// kDamaged when a block's tables break a limit.
-inline int DecodeSymbol(HuffmanBlock& block) {
+// kDamaged when a block's tables break a limit. `reader` is the loop's copy
+// of gBitReader; the table readers work on gBitReader itself.
+SFX_STEP int DecodeSymbol(HuffmanBlock& block, BitReader& reader) {
   if (block.blockRemaining == 0) {
-    if (!StartBlock(block)) return kDamaged;
+    gBitReader = reader;
+    bool read = StartBlock(block);
+    reader = gBitReader;
+    if (!read) return kDamaged;
     if (block.endOfData) return 0;
   }
   --block.blockRemaining;
-  return static_cast<int>(
-      DecodeWithTable(block.symbolTable, kSymbolTableBits, kSymbolCount, block.symbolLengths));
+  return static_cast<int>(DecodeWithTable(reader, block.symbolTable, kSymbolTableBits,
+                                          kSymbolCount, block.symbolLengths));
 }
 
 // A position code j, then j - 1 extra bits: the distance value d; the copy
 // source lies d + 1 bytes back.
-inline unsigned DecodePosition(const HuffmanBlock& block) {
-  unsigned j = DecodeWithTable(block.smallTable, kSmallTableBits, block.positions->count,
+SFX_STEP unsigned DecodePosition(const HuffmanBlock& block, BitReader& reader) {
+  unsigned j = DecodeWithTable(reader, block.smallTable, kSmallTableBits, block.positions->count,
                                block.smallLengths);
   if (j == 0) return 0;
-  return (1u << (j - 1)) + GetBits(static_cast<int>(j) - 1);
+  return (1u << (j - 1)) + GetBits(reader, static_cast<int>(j) - 1);
 }
 
 const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
@@ -175,11 +179,12 @@ const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
 // Runs the symbols of the member into the window until its original size
 // is produced. False when the data broke a limit.
 bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
+  BitReader reader = gBitReader;
   int windowPos = 0;
   bool intact = true;
   // Counted down so that a last copy overshooting the size cannot overflow.
   for (int32_t left = gSfx.member.originalSize; left > 0;) {
-    int c = DecodeSymbol(block);
+    int c = DecodeSymbol(block, reader);
     if (c == kDamaged) {
       intact = false;
       break;
@@ -190,6 +195,7 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
         WriteFileBytes(gSfx.outputFile, window, static_cast<uint32_t>(windowPos));
         FeedChecksum(window, windowPos);
       }
+      gBitReader = reader;
       return true;
     }
     if (c < 256) {
@@ -199,7 +205,7 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
     }
     int length = c - 253;
     left -= length;
-    unsigned d = DecodePosition(block);
+    unsigned d = DecodePosition(block, reader);
     if (d >= static_cast<unsigned>(kWindowBytes)) {
       intact = false;
       break;
@@ -209,6 +215,7 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
     CopyInWindow(window, windowPos, source, length);
   }
   if (windowPos > 0) WriteOutput(window, windowPos);
+  gBitReader = reader;
   return intact;
 }
 

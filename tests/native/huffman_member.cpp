@@ -47,9 +47,9 @@ std::string TempPath(const std::string& name) {
 }
 
 uint32_t Crc32Of(const std::vector<uint8_t>& bytes) {
-  uint32_t table[257];
-  BuildCrc32Table(table);
-  return ~FoldCrc32(table, 0xFFFFFFFFu, bytes.data(), static_cast<int32_t>(bytes.size()));
+  std::vector<uint32_t> table(kCrc32TableBytes / 4);
+  BuildCrc32Table(table.data());
+  return ~FoldCrc32(table.data(), 0xFFFFFFFFu, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 const MethodEntry& MerovinMethod(uint8_t method) {

@@ -1,0 +1,123 @@
+// Runs Merovin's production header walk and decoders natively over an ARJ
+// archive and prints the output rate and the peak memory.
+//   sfx_bench [--check | --write FOLDER] [--repeat N] ARCHIVE
+// --check (the default) sends the members to /dev/null, so only decoding and
+// the CRC-32 are timed; --write extracts them into FOLDER (flat names).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <string>
+
+#include "programs/merovin/merovin_hooks.h"
+#include "tests/support/native_walk.h"
+
+// The heap blocks the product asks for, counted through the linker's
+// --wrap of AllocateBlock and ReleaseBlock.
+namespace {
+const size_t kBlockHeader = 16;
+size_t gLiveBytes;
+size_t gPeakBytes;
+}  // namespace
+
+extern "C" void* __real__Z13AllocateBlockj(uint32_t bytes);
+extern "C" void __real__Z12ReleaseBlockPv(void* block);
+
+extern "C" void* __wrap__Z13AllocateBlockj(uint32_t bytes) {
+  uint8_t* block = static_cast<uint8_t*>(__real__Z13AllocateBlockj(bytes + kBlockHeader));
+  memcpy(block, &bytes, sizeof bytes);
+  gLiveBytes += bytes;
+  if (gLiveBytes > gPeakBytes) gPeakBytes = gLiveBytes;
+  return block + kBlockHeader;
+}
+
+extern "C" void __wrap__Z12ReleaseBlockPv(void* block) {
+  if (block == nullptr) return;
+  uint8_t* start = static_cast<uint8_t*>(block) - kBlockHeader;
+  uint32_t bytes;
+  memcpy(&bytes, start, sizeof bytes);
+  gLiveBytes -= bytes;
+  __real__Z12ReleaseBlockPv(start);
+}
+
+namespace {
+
+double Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
+int Usage() {
+  fprintf(stderr, "usage: sfx_bench [--check | --write FOLDER] [--repeat N] ARCHIVE\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* folder = nullptr;
+  const char* archive = nullptr;
+  int repeat = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--check") == 0) {
+      folder = nullptr;
+    } else if (strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
+      folder = argv[++i];
+    } else if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+      repeat = atoi(argv[++i]);
+    } else if (archive == nullptr && argv[i][0] != '-') {
+      archive = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (archive == nullptr || repeat < 1) return Usage();
+
+  double best = 0;
+  long long bytes = 0;
+  int members = 0;
+  int failed = 0;
+  size_t memberPeak = 0;
+  for (int round = 0; round < repeat; ++round) {
+    if (!OpenNativeArchive(archive, &kMerovinHooks)) {
+      fprintf(stderr, "cannot open %s\n", archive);
+      return 1;
+    }
+    bytes = 0;
+    members = 0;
+    failed = 0;
+    double start = Now();
+    WalkNativeArchive([&] {
+      std::string output = "/dev/null";
+      if (folder != nullptr) {
+        std::string name = gSfx.member.storedName;
+        output = std::string(folder) + "/" + name.substr(name.find_last_of("/\\") + 1);
+      }
+      ++members;
+      bytes += gSfx.member.originalSize;
+      size_t before = gLiveBytes;
+      gPeakBytes = gLiveBytes;
+      NativeExtraction result = ExtractCurrentMember(output.c_str());
+      if (gPeakBytes - before > memberPeak) memberPeak = gPeakBytes - before;
+      if (!result.passed) {
+        ++failed;
+        fprintf(stderr, "FAILED: %s\n", gSfx.member.storedName);
+      }
+      return true;
+    });
+    double seconds = Now() - start;
+    CloseNativeArchive();
+    if (round == 0 || seconds < best) best = seconds;
+  }
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  printf("archive: %s\n", archive);
+  printf("members: %d (%d failed), output: %lld bytes, mode: %s\n", members, failed, bytes,
+         folder ? "write" : "check");
+  printf("time: %.3f s (best of %d), rate: %.1f MB/s\n", best, repeat, bytes / 1e6 / best);
+  printf("peak heap per member: %zu bytes, peak RSS: %ld KiB\n", memberPeak, usage.ru_maxrss);
+  return failed == 0 ? 0 : 1;
+}
