@@ -26,17 +26,28 @@ struct Lh1Model {
   uint16_t parent[kNodeCount + kSymbolCount];  // then the leaf node of each symbol
 };
 
-struct Lh1State {
+// The call's heap block.
+struct Lh1Buffers {
   uint8_t input[kLh1BlockBytes];
-  uint32_t inputPosition;
-  uint32_t inputFill;
-  bool inputEnded;  // a block read delivered nothing: the file has no more bytes
-  uint32_t bitBuffer;  // 16 bits, the next one in bit 15
-  uint32_t bitCount;
   uint8_t output[kLh1BlockBytes];
-  uint32_t outputCount;
   uint8_t ring[kRingBytes];
   Lh1Model model;
+};
+
+// The input side, kept apart from the buffers so that it can live in
+// registers while the decoder runs.
+struct Lh1Input {
+  uint8_t* bytes;
+  uint32_t position;  // of the next byte to take
+  uint32_t fill;      // count the last block read reported
+  bool ended;         // a block read delivered nothing: the file has no more bytes
+  uint32_t bitBuffer;  // pending input bits, the next one in bit 31
+  uint32_t bitCount;   // how many are valid
+};
+
+struct Lh1Output {
+  uint8_t* bytes;
+  uint32_t count;
 };
 
 // Upper 6 bits of a position and the length of their prefix code, by the
@@ -74,56 +85,58 @@ constexpr Lh1PositionTables BuildPositionTables() {
 
 constexpr Lh1PositionTables kLh1Position = BuildPositionTables();
 
-void Lh1FillInput(Lh1State& state) {
-  state.inputFill = ReadFileBytes(gSfx.archiveFile, state.input, kLh1BlockBytes);
-  state.inputPosition = 0;
-  state.inputEnded = state.inputFill == 0;
+void Lh1FillInput(Lh1Input& input) {
+  input.fill = ReadFileBytes(gSfx.archiveFile, input.bytes, kLh1BlockBytes);
+  input.position = 0;
+  input.ended = input.fill == 0;
 }
 
 // Once the file has no more bytes the input reads as zero bytes; nothing is
 // taken from beyond what the last read delivered.
-uint32_t TakeInputByte(Lh1State& state) {
-  if (state.inputEnded) return 0;
-  uint32_t byte = state.input[state.inputPosition++];
-  if (state.inputPosition == state.inputFill) Lh1FillInput(state);
+uint32_t TakeInputByte(Lh1Input& input) {
+  if (input.ended) return 0;
+  uint32_t byte = input.bytes[input.position++];
+  if (input.position == input.fill) Lh1FillInput(input);
   return byte;
 }
 
-// Keeps at least 9 bits pending, each input byte entering most significant
-// bit first just below the bits already there.
-void RefillBits(Lh1State& state) {
-  while (state.bitCount <= 8) {
-    state.bitBuffer |= TakeInputByte(state) << (8 - state.bitCount);
-    state.bitCount += 8;
-  }
+// Keeps at least 8 bits pending, each input byte entering most significant
+// bit first just below the bits already there. Refilling up to 32 bits at
+// a time keeps the test out of most bit reads.
+void RefillBits(Lh1Input& input) {
+  if (input.bitCount >= 8) return;
+  do {
+    input.bitBuffer |= TakeInputByte(input) << (24 - input.bitCount);
+    input.bitCount += 8;
+  } while (input.bitCount <= 24);
 }
 
-// One bit: bit 15 of the buffer.
-uint32_t Lh1ReadBit(Lh1State& state) {
-  RefillBits(state);
-  uint32_t bit = state.bitBuffer >> 15;
-  state.bitBuffer = (state.bitBuffer << 1) & 0xFFFF;
-  state.bitCount -= 1;
+// One bit: the top bit of the buffer.
+uint32_t Lh1ReadBit(Lh1Input& input) {
+  if (input.bitCount == 0) RefillBits(input);
+  uint32_t bit = input.bitBuffer >> 31;
+  input.bitBuffer <<= 1;
+  input.bitCount -= 1;
   return bit;
 }
 
-// Eight bits: the upper half of the buffer.
-uint32_t Lh1ReadByte(Lh1State& state) {
-  RefillBits(state);
-  uint32_t byte = state.bitBuffer >> 8;
-  state.bitBuffer = (state.bitBuffer << 8) & 0xFFFF;
-  state.bitCount -= 8;
+// Eight bits: the top byte of the buffer.
+uint32_t Lh1ReadByte(Lh1Input& input) {
+  RefillBits(input);
+  uint32_t byte = input.bitBuffer >> 24;
+  input.bitBuffer <<= 8;
+  input.bitCount -= 8;
   return byte;
 }
 
-void Lh1FlushOutput(Lh1State& state) {
-  WriteOutput(state.output, static_cast<int32_t>(state.outputCount));
-  state.outputCount = 0;
+void Lh1FlushOutput(Lh1Output& output) {
+  WriteOutput(output.bytes, static_cast<int32_t>(output.count));
+  output.count = 0;
 }
 
-void Lh1PutByte(Lh1State& state, uint8_t byte) {
-  state.output[state.outputCount++] = byte;
-  if (state.outputCount == kLh1BlockBytes) Lh1FlushOutput(state);
+void Lh1PutByte(Lh1Output& output, uint8_t byte) {
+  output.bytes[output.count++] = byte;
+  if (output.count == kLh1BlockBytes) Lh1FlushOutput(output);
 }
 
 // Every symbol a leaf of weight 1, the inner nodes pairing them in order.
@@ -207,10 +220,9 @@ void Lh1BumpSymbol(Lh1Model& model, int s) {
 }
 
 // Walks from the root one input bit per level: 0 takes child c, 1 takes c + 1.
-int Lh1ReadSymbol(Lh1State& state) {
-  Lh1Model& model = state.model;
+int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
   uint32_t c = model.child[kRoot];
-  while (c < static_cast<uint32_t>(kLeafBase)) c = model.child[c + Lh1ReadBit(state)];
+  while (c < static_cast<uint32_t>(kLeafBase)) c = model.child[c + Lh1ReadBit(input)];
   int s = static_cast<int>(c) - kLeafBase;
   Lh1BumpSymbol(model, s);
   return s;
@@ -218,53 +230,53 @@ int Lh1ReadSymbol(Lh1State& state) {
 
 // The prefix code of the upper 6 bits, read 8 bits at a time and then bit by
 // bit to its length, followed by the lower 6 bits.
-uint32_t Lh1ReadPosition(Lh1State& state) {
-  uint32_t i = Lh1ReadByte(state);
+uint32_t Lh1ReadPosition(Lh1Input& input) {
+  uint32_t i = Lh1ReadByte(input);
   uint32_t upper = kLh1Position.upper[i];
   int more = kLh1Position.length[i] - 2;
-  for (int n = 0; n < more; ++n) i = (i << 1) | Lh1ReadBit(state);
+  for (int n = 0; n < more; ++n) i = (i << 1) | Lh1ReadBit(input);
   return (upper << 6) | (i & 0x3F);
 }
 
 }  // namespace
 
 bool DecodeLh1() {
-  Lh1State* state = static_cast<Lh1State*>(AllocateBlock(sizeof(Lh1State)));
-  state->outputCount = 0;
+  Lh1Buffers* buffers = static_cast<Lh1Buffers*>(AllocateBlock(sizeof(Lh1Buffers)));
+  Lh1Output output = {buffers->output, 0};
   int32_t target = gSfx.member.originalSize;
   if (target > 0) {
-    Lh1FillInput(*state);
-    state->bitBuffer = 0;
-    state->bitCount = 0;
-    Lh1ResetModel(state->model);
-    uint8_t* ring = state->ring;
+    Lh1Input input = {buffers->input, 0, 0, false, 0, 0};
+    Lh1FillInput(input);
+    Lh1Model& model = buffers->model;
+    Lh1ResetModel(model);
+    uint8_t* ring = buffers->ring;
     for (uint32_t i = 0; i < kRingBytes; ++i) ring[i] = kRingFill;
     uint32_t r = kRingStart;
     int32_t produced = 0;
     while (produced < target) {
-      int s = Lh1ReadSymbol(*state);
+      int s = Lh1ReadSymbol(model, input);
       if (s < 256) {
-        Lh1PutByte(*state, static_cast<uint8_t>(s));
+        Lh1PutByte(output, static_cast<uint8_t>(s));
         ring[r] = static_cast<uint8_t>(s);
         r = (r + 1) & kRingMask;
         ++produced;
         continue;
       }
-      uint32_t p = Lh1ReadPosition(*state);
+      uint32_t p = Lh1ReadPosition(input);
       uint32_t from = (r - p - 1) & kRingMask;
       int length = s - kLengthBias;
       // Copied whole even past the target; an overlapping source repeats
       // the bytes this match has just written.
       for (int k = 0; k < length; ++k) {
         uint8_t b = ring[(from + k) & kRingMask];
-        Lh1PutByte(*state, b);
+        Lh1PutByte(output, b);
         ring[r] = b;
         r = (r + 1) & kRingMask;
       }
       produced += length;
     }
-    if (state->outputCount > 0) Lh1FlushOutput(*state);
+    if (output.count > 0) Lh1FlushOutput(output);
   }
-  ReleaseBlock(state);
+  ReleaseBlock(buffers);
   return true;
 }
