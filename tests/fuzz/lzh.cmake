@@ -2,22 +2,8 @@
 # members it finds decoded), -lh1-, and the window loop with the -lh4- and
 # -lh5- position alphabets. The test command runs each for 20 seconds; the
 # longer command is in each target's source.
-
-# The product code under test is compiled into each target again, so that
-# libFuzzer's coverage instrumentation reaches it; the objects listed first
-# take precedence over the same ones in the libraries.
-set(lzh_fuzzed_code)
-foreach(library sfx_lzh sfx_huffman sfx_core)
-  get_target_property(sources ${library} SOURCES)
-  get_target_property(folder ${library} SOURCE_DIR)
-  foreach(source ${sources})
-    list(APPEND lzh_fuzzed_code ${folder}/${source})
-  endforeach()
-endforeach()
-list(APPEND lzh_fuzzed_code ${PROJECT_SOURCE_DIR}/programs/poradex/poradex_hooks.cpp)
-
 foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman)
-  sfx_fuzz_target(${target} SOURCES ${target}.cpp ${lzh_fuzzed_code} LIBS sfx_native_walk)
+  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS poradex_hooks sfx_native_walk)
 endforeach()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
