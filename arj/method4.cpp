@@ -21,14 +21,6 @@ SFX_STEP void RefillMethod4Bits(Method4Bits& bits) {
   bits.count = 16;
 }
 
-SFX_STEP unsigned ReadMethod4Bit(Method4Bits& bits) {
-  if (bits.count <= 0) RefillMethod4Bits(bits);
-  unsigned bit = bits.word >> 15;
-  bits.word = static_cast<uint16_t>(bits.word << 1);
-  --bits.count;
-  return bit;
-}
-
 // The next n (1 to 13) stream bits, first bit highest.
 SFX_STEP unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
   if (n > bits.count) RefillMethod4Bits(bits);
@@ -40,16 +32,19 @@ SFX_STEP unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
 
 // Up to `widest - firstWidth` 1 bits, each widening the field by one and
 // moving its base up by the field's span, closed by a 0 bit unless the
-// widest field is reached; then the field.
+// widest field is reached; then the field. The whole prefix is staged
+// first: refilling before W runs dry appends the same stream bits.
 SFX_STEP unsigned ReadPrefixCode(Method4Bits& bits, int firstWidth, int widest) {
-  int width = firstWidth;
-  unsigned base = 0;
-  unsigned step = 1u << firstWidth;
-  while (width < widest && ReadMethod4Bit(bits)) {
-    base += step;
-    step <<= 1;
-    ++width;
-  }
+  int most = widest - firstWidth;
+  if (bits.count <= most) RefillMethod4Bits(bits);
+  unsigned word = bits.word;
+  int ones = 0;
+  while (ones < most && (word & (0x8000u >> ones)) != 0) ++ones;
+  int prefix = ones < most ? ones + 1 : most;
+  bits.word = static_cast<uint16_t>(word << prefix);
+  bits.count -= prefix;
+  int width = firstWidth + ones;
+  unsigned base = ((1u << ones) - 1) << firstWidth;
   return width == 0 ? 0 : base + ReadMethod4BitField(bits, width);
 }
 

@@ -2,6 +2,7 @@
 // through, and the copy of a match inside it.
 #pragma once
 #include <stdint.h>
+#include <string.h>
 
 #include "bit_reader.h"
 
@@ -28,7 +29,11 @@ SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int leng
     // Neither side can reach the window's end: no test per byte.
     uint8_t* to = window + pos;
     const uint8_t* from = window + source;
-    for (int k = 0; k < length; ++k) to[k] = from[k];
+    int k = 0;
+    // Eight bytes at a time when each piece's source was written before it.
+    if (pos - source >= 8)
+      for (; k + 8 <= length; k += 8) memcpy(to + k, from + k, 8);
+    for (; k < length; ++k) to[k] = from[k];
     windowPos = pos + length;
     return;
   }
