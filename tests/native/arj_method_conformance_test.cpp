@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "programs/merovin/merovin_hooks.h"
@@ -26,6 +27,8 @@ struct ArchiveCase {
   int members;  // how many the archive holds
   std::vector<int> methods;  // methods seen, in order (empty: any)
 };
+
+void PrintTo(const ArchiveCase& c, std::ostream* out) { *out << c.archive; }
 
 class ArjMethodConformance : public ::testing::TestWithParam<ArchiveCase> {};
 
