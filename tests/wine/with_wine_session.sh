@@ -68,9 +68,13 @@ stop_session() {
     wait "$xvfb_pid" 2>/dev/null
   fi
 }
+child=
+# A signal stops the command too; the EXIT trap then ends the session.
+stop_child() { [[ -z $child ]] || kill -"$1" "$child" 2>/dev/null; }
 trap stop_session EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'stop_child INT; exit 130' INT
+trap 'stop_child TERM; exit 143' TERM
+trap 'stop_child HUP; exit 129' HUP
 
 # One session per prefix at a time: a second one would share the wineserver
 # and stop it under the first.
@@ -139,9 +143,13 @@ server_started=1
 timeout 120 wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 {lock_fd}>&-
 export SFX_WINE_SESSION=1
 
-# Without a terminal (CI), standard input may be closed: give the
-# command an empty one.
-[[ -t 0 ]] || exec </dev/null
-"$@"
+# In CI standard input may be closed: give the command an empty one.
+{ true 9<&0; } 2>/dev/null || exec </dev/null
+# In the background, so that a signal reaches the traps at once; the
+# command keeps this script's standard input.
+"$@" 0<&0 &
+child=$!
+wait "$child"
 status=$?
+child=
 exit "$status"
