@@ -7,13 +7,8 @@
 #     -timeout=10 fuzz_work/static test_data/arj_methods/seeds
 #   mkdir -p fuzz_work/method4 && tests/fuzz/fuzz_arj_method4 -max_total_time=3600 \
 #     -timeout=10 fuzz_work/method4 test_data/arj_methods/seeds
-# The decoders' sources are compiled into each target so that libFuzzer
-# sees their coverage; the libraries supply the rest.
-set(decoder_sources
-    ${PROJECT_SOURCE_DIR}/huffman/bit_reader.cpp ${PROJECT_SOURCE_DIR}/huffman/decode_table.cpp
-    ${PROJECT_SOURCE_DIR}/huffman/static_huffman.cpp ${PROJECT_SOURCE_DIR}/arj/method4.cpp)
 foreach(target fuzz_static_huffman fuzz_arj_method4)
-  sfx_fuzz_target(${target} SOURCES ${target}.cpp ${decoder_sources} LIBS merovin_hooks)
+  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS merovin_hooks)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}_corpus)
   add_test(NAME ${target}
            COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${target}>' -max_total_time=20 -timeout=10 '${work}' '${CMAKE_BINARY_DIR}/test_data/arj_methods/seeds'")
