@@ -2,7 +2,7 @@
 # Runs one Windows program under Wine inside the session that
 # with_wine_session.sh opened (CTest uses this as the Windows build's
 # emulator). Never waits forever: the run is cut after SFX_WINE_TIMEOUT
-# seconds (default 120) and then counts as failed.
+# seconds (default 100) and then counts as failed.
 #
 #   wine_run.sh PROGRAM.exe [ARGS...]
 set -uo pipefail
@@ -19,7 +19,7 @@ if [[ $# -eq 0 ]]; then
   exit 2
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
-limit=${SFX_WINE_TIMEOUT:-120}
+limit=${SFX_WINE_TIMEOUT:-100}
 timeout --kill-after=10 "$limit" wine "$@"
 status=$?
 if [[ $status -eq 124 || $status -eq 137 ]]; then

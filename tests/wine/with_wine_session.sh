@@ -130,7 +130,11 @@ if ! prefix_healthy; then
   touch "$WINEPREFIX/.sfx-ready"
 fi
 
-# The one wineserver of the run.
+# The one wineserver of the run. A server still running on the prefix is
+# left over from a session that died (this one holds the prefix's lock).
+if wineserver -k 2>/dev/null; then
+  timeout 20 wineserver -w 2>/dev/null
+fi
 if ! wineserver -p {lock_fd}>&-; then
   say "wineserver -p failed"
   exit 1
@@ -147,7 +151,7 @@ export SFX_WINE_SESSION=1
 { true 9<&0; } 2>/dev/null || exec </dev/null
 # In the background, so that a signal reaches the traps at once; the
 # command keeps this script's standard input.
-"$@" 0<&0 &
+"$@" 0<&0 {lock_fd}>&- &
 child=$!
 wait "$child"
 status=$?
