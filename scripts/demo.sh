@@ -42,6 +42,13 @@ shoot() {
   fi
   sleep 1  # let it paint
   import -window "$window" "$picture"
+  # A blank capture (nothing painted yet) has one or two colours.
+  local colours
+  colours=$(identify -format '%k' "$picture" 2>/dev/null || echo 0)
+  if [[ $colours -lt 4 ]]; then
+    say "$picture looks blank ($colours colours)"
+    return 1
+  fi
   echo "$picture"
   timeout 20 wine taskkill /im "$(basename "$program")" >/dev/null 2>&1 || true
   local status=0
