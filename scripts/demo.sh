@@ -8,15 +8,18 @@
 #   build/demo/poradex_demo.png   Poradex's main dialog listing an LZH archive
 #
 # Usage: scripts/demo.sh  (as root on a fresh machine it installs what it
-# needs first; SFX_SKIP_INSTALL=1 skips that, SFX_WIN_BUILD names the
-# Windows build folder, default build/win).
+# needs first; SFX_SKIP_INSTALL=1 skips that. The Windows build is the one
+# scripts/test.sh uses, build/windows; SFX_BUILD_DIR moves build/ and
+# SFX_WIN_BUILD names another Windows build folder).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-win_build=${SFX_WIN_BUILD:-$repo/build/win}
+build=${SFX_BUILD_DIR:-$repo/build}
+win_build=${SFX_WIN_BUILD:-$build/windows}
 mkdir -p "$win_build"
 win_build=$(cd "$win_build" && pwd)
-demo=$repo/build/demo
+mkdir -p "$build/demo"
+demo=$(cd "$build/demo" && pwd)
 
 say() { echo "demo: $*" >&2; }
 
