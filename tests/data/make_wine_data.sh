@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Makes the archives of the end-to-end tests under Wine.
+#
+#   make_wine_data.sh OUT_DIR FIXTURE_TOOL
+#
+# OUT_DIR/src/<set>/...      the files each archive was made from (the
+#                            driver compares extracted files with these)
+# OUT_DIR/arj/<set>.arj      made by Debian's arj from OUT_DIR/src/<set>
+# OUT_DIR/fixture/<case>.arj damaged or unusual archives, by our fixture writer
+#
+# Every source file gets a fixed modification time. arj stores it as local
+# time, so the script runs in UTC: the DOS stamp in each archive is then the
+# very time given to touch below, which is what the driver's table expects.
+set -euo pipefail
+
+out=${1:?usage: make_wine_data.sh OUT_DIR FIXTURE_TOOL}
+fixture_tool=${2:?usage: make_wine_data.sh OUT_DIR FIXTURE_TOOL}
+export TZ=UTC
+
+command -v arj >/dev/null || { echo "make_wine_data.sh: arj is missing" >&2; exit 1; }
+[[ -x $fixture_tool ]] || { echo "make_wine_data.sh: no fixture tool at $fixture_tool" >&2; exit 1; }
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+rm -rf "$out/src" "$out/arj" "$out/fixture" "$out/run"
+mkdir -p "$out/src" "$out/arj" "$out/fixture"
+src=$out/src
+
+# put SET PATH STAMP TEXT: a file with CRLF lines and a fixed time
+# (STAMP as touch -t takes it, CCYYMMDDhhmm.ss, seconds even for DOS).
+put() {
+  local file=$src/$1/$2
+  mkdir -p "$(dirname "$file")"
+  printf '%s' "$4" >"$file"
+  touch -t "$3" "$file"
+}
+
+# arj_set SET ARCHIVE_OPTIONS... -- MEMBERS...: run inside the set's folder
+# so the stored names are the relative paths given.
+arj_set() {
+  local set=$1
+  shift
+  local options=()
+  while [[ $1 != -- ]]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  (cd "$src/$set" && arj a "${options[@]}" "$out/arj/$set.arj" "$@" >/dev/null) ||
+    { echo "make_wine_data.sh: arj failed on $set" >&2; return 1; }
+}
+
+# Three plain files: one summer, one winter and one old stamp.
+put plain a.txt 202307140926.54 $'alpha\r\n'
+put plain b.txt 202401051703.10 $'bravo\r\nsecond line\r\n'
+put plain c.txt 199912312359.58 $'charlie\r\n'
+arj_set plain -m0 -- a.txt b.txt c.txt
+
+# The same file name in two folders with another member between them.
+put dup a/x.txt 202307140926.54 $'first x\r\n'
+put dup b/y.txt 202307140926.54 $'the y\r\n'
+put dup c/x.txt 202307140926.54 $'second x\r\n'
+arj_set dup -m0 -- a/x.txt b/y.txt c/x.txt
+
+# Names that differ only in case, one following the other.
+put case Read.me 202307140926.54 $'lower\r\n'
+put case sub/READ.ME 202401051703.10 $'upper\r\n'
+arj_set case -m0 -- Read.me sub/READ.ME
+
+# Folders that do not exist yet.
+put deep top.txt 202307140926.54 $'top\r\n'
+put deep one/two/three/deep.txt 202401051703.10 $'deep\r\n'
+arj_set deep -m0 -- top.txt one/two/three/deep.txt
+
+# A member in two folder levels, for tests that put a plain file where one
+# of the folders must go.
+put sub sub/inner/file.txt 202307140926.54 $'in sub\r\n'
+put sub last.txt 202307140926.54 $'last\r\n'
+arj_set sub -m0 -- sub/inner/file.txt last.txt
+
+# Folder members (file type 3) as arj stores them with -a1.
+put dirs tree/full/f.txt 202307140926.54 $'full\r\n'
+mkdir -p "$src/dirs/tree/empty"
+arj_set dirs -m0 -r -a1 -- tree
+
+# A member that is much larger than one input chunk, with stored paths.
+mkdir -p "$src/large/data"
+head -c 300000 /dev/zero | tr '\0' 'q' >"$src/large/data/big.bin"
+printf 'tail\r\n' >>"$src/large/data/big.bin"
+touch -t 202307140926.54 "$src/large/data/big.bin"
+arj_set large -m0 -- data/big.bin
+
+# 5000 small members in 50 folders, added in the order arj finds them.
+big=$src/many
+for ((d = 0; d < 50; d++)); do
+  folder=$(printf 'd%02d' "$d")
+  mkdir -p "$big/$folder"
+  for ((f = 0; f < 100; f++)); do
+    printf 'member %s/f%03d\r\n' "$folder" "$f" >"$big/$folder/$(printf 'f%03d.txt' "$f")"
+  done
+done
+find "$big" -type f -exec touch -t 202307140926.54 {} +
+arj_set many -m0 -r -- '*'
+
+# The same text stored by every method arj has, for the decoders end to end.
+for ((i = 0; i < 400; i++)); do
+  printf 'line %04d of the method sample, with some repeated words words words\r\n' "$i"
+done >"$out/methods_text.tmp"
+for m in 0 1 2 3 4; do
+  mkdir -p "$src/m$m"
+  cp "$out/methods_text.tmp" "$src/m$m/sample$m.txt"
+  head -c 70000 /dev/urandom >"$src/m$m/noise$m.bin"
+  touch -t 202401051703.10 "$src/m$m/sample$m.txt" "$src/m$m/noise$m.bin"
+  arj_set "m$m" "-m$m" -- "sample$m.txt" "noise$m.bin"
+done
+rm -f "$out/methods_text.tmp"
+
+"$fixture_tool" --all "$out/fixture"
+echo "wine test data in $out"

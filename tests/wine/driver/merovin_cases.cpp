@@ -1,0 +1,299 @@
+// Merovin's end-to-end cases. Archives under arj/ are made by Debian's arj
+// from the files under src/ (tests/data/make_wine_data.sh); those under
+// fixture/ by our fixture writer. "$OUT" is the output folder (the
+// program's current directory), "$OUTSLASH" the same written with "/".
+#include <windows.h>
+
+#include "sfx_driver.h"
+
+namespace sfxdriver {
+namespace {
+
+const char* const kNoArchive = "Couldn't find attached archive.\rSyntax: COPY /b Merovin.exe + MyArc.arj MyArc.exe";
+const char* const kNoArchiveCaption = "Quorvex Arj SFX";
+const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
+const char* const kFailed = "The remaining hilited file( s ) failed CRC validation";
+
+// Times of the source files (make_wine_data.sh sets them in UTC; arj on
+// Linux marks its members as made on a Unix host and stores the Unix time).
+const char* const kSummer = "utc:2023-07-14 09:26:54";
+const char* const kWinter = "utc:2024-01-05 17:03:10";
+const char* const kOld = "utc:1999-12-31 23:59:58";
+// The fixture writer's members say DOS host: their stamp is a DOS stamp in
+// local time.
+const char* const kFixture = "dos:2024-03-15 12:34:56";
+
+// Control ids the steps click.
+const int kStoredPaths = 401, kMemberList = 301, kFolderEdit = 101, kConfirm = 503, kOverwrite = 501, kSkip = 502,
+          kSelectAll = 121, kUnselectAll = 122;
+
+Case Make(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
+  Case c;
+  c.group = group;
+  c.name = name;
+  c.program = "Merovin";
+  c.archive = archive;
+  c.steps = std::move(steps);
+  return c;
+}
+
+Case Shaped(const char* group, const char* name, Shape shape, int bytes, const char* exeName,
+            std::vector<Step> steps) {
+  Case c = Make(group, name, "", std::move(steps));
+  c.shape = shape;
+  c.shapeBytes = bytes;
+  c.exeName = exeName;
+  return c;
+}
+
+// The three plain members, written as arj stored them.
+std::vector<Step> PlainWritten(const std::string& folder = "") {
+  std::string prefix = folder.empty() ? "" : folder + "\\";
+  return {Written(prefix + "a.txt", "src:plain/a.txt", kSummer), Written(prefix + "b.txt", "src:plain/b.txt", kWinter),
+          Written(prefix + "c.txt", "src:plain/c.txt", kOld)};
+}
+
+std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+}  // namespace
+
+std::vector<Case> MerovinCases() {
+  std::vector<Case> cases;
+  auto add = [&](Case c) { cases.push_back(std::move(c)); };
+
+  // ------------------------------------------------------------ bare stubs
+  add(Shaped("bare", "merovin-bare", Shape::Bare, 0, "Merovin.exe", {Start(), Box(kNoArchive, kNoArchiveCaption), Ended()}));
+  add(Shaped("bare", "merovin-renamed", Shape::Bare, 0, "setup.exe", {Start(), Box(kNoArchive, kNoArchiveCaption), Ended()}));
+
+  // ------------------------------------------------------------ the dialog
+  add(Make("dialog", "start-state", "arj/plain.arj",
+           {Start(), State("paths:disabled policy:confirm select:all focus:folder"), FolderText("$OUT"), Status(""),
+            List("+a.txt|+b.txt|+c.txt"), Exit()}));
+  add(Make("dialog", "start-state-with-paths", "arj/dup.arj",
+           {Start(), State("paths:on policy:confirm select:all focus:folder"),
+            List("+a/x.txt|+b/y.txt|+c/x.txt"), Exit()}));
+  add(Make("dialog", "extract-all", "arj/plain.arj",
+           Then({Start(), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
+                 State("paths:disabled policy:confirm select:all")},
+                Then(PlainWritten(), {Exit()}))));
+  add(Make("dialog", "unselect-all-then-extract", "arj/plain.arj",
+           {Start(), Click(kUnselectAll), State("select:none"), List("-a.txt|-b.txt|-c.txt"), Extract(),
+            Status(kPassed), Exit()}));
+  add(Make("dialog", "select-all-again", "arj/plain.arj",
+           {Start(), SetSel(0, false), SetSel(2, false), List("-a.txt|+b.txt|-c.txt"), Click(kSelectAll),
+            List("+a.txt|+b.txt|+c.txt"), Click(kSelectAll), List("+a.txt|+b.txt|+c.txt"), Exit()}));
+  add(Make("dialog", "one-selected", "arj/plain.arj",
+           {Start(), Click(kUnselectAll), SetSel(1, true), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
+            Written("b.txt", "src:plain/b.txt", kWinter), Exit()}));
+  add(Make("dialog", "stored-paths-toggle", "arj/dup.arj",
+           {Start(), Click(kStoredPaths), State("paths:off select:all"), List("+x.txt|+x.txt|+y.txt"),
+            Click(kUnselectAll), Click(kStoredPaths), State("paths:on select:none"),
+            List("-a/x.txt|-b/y.txt|-c/x.txt"), Click(kSelectAll), List("+a/x.txt|+b/y.txt|+c/x.txt"), Exit()}));
+  add(Make("dialog", "extract-again-retries-selected", "fixture/bad-crc.arj",
+           {Start(), Extract(), Status(kFailed), List("-a.txt|+b.txt|-c.txt"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture),
+            Written("c.txt", "text:charlie\r\n", kFixture),
+            // Only b.txt is still selected, so only b.txt is asked about.
+            Extract(), Ask("b.txt...already exists, overwrite?", AnswerYes), Status(kFailed),
+            List("-a.txt|+b.txt|-c.txt"), Exit()}));
+  add(Make("dialog", "large-member-in-folder", "arj/large.arj",
+           {Start(), State("paths:on"), List("+data/big.bin"), Extract(), Status(kPassed), List("-data/big.bin"),
+            Folder("data"), Written("data/big.bin", "src:large/data/big.bin", kSummer), Exit()}));
+  add(Make("dialog", "sizes", "fixture/sizes.arj",
+           {Start(), Extract(), Status(kPassed), ListCount(4, 0), Written("empty.bin", "text:", kFixture),
+            Written("chunk32768.bin", "any", kFixture), Written("chunk32769.bin", "any", kFixture),
+            Written("big100000.bin", "any", kFixture), Exit()}));
+
+  // ------------------------------------------------------------ existing files
+  add(Make("overwrite", "skip-existing", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Click(kSkip), State("policy:skip"),
+            Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt"), Untouched("a.txt"), Untouched("b.txt"),
+            Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
+  add(Make("overwrite", "overwrite-all", "arj/plain.arj",
+           Then({Seed("a.txt", "old a\r\n"), Seed("c.txt", "old c, longer than the new one\r\n"), Start(),
+                 Click(kOverwrite), State("policy:overwrite"), Extract(), Status(kPassed),
+                 List("-a.txt|-b.txt|-c.txt")},
+                Then(PlainWritten(), {Exit()}))));
+  add(Make("overwrite", "confirm-no", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Start(), Extract(), Ask("a.txt...already exists, overwrite?", AnswerNo),
+            Status(kPassed), List("-a.txt|-b.txt|-c.txt"), State("policy:confirm"), Untouched("a.txt"),
+            Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
+  add(Make("overwrite", "confirm-yes", "arj/plain.arj",
+           Then({Seed("a.txt", "old a, longer than the new one\r\n"), Seed("c.txt", "old c\r\n"), Start(), Extract(),
+                 Ask("a.txt...already exists, overwrite?", AnswerYes),
+                 Ask("c.txt...already exists, overwrite?", AnswerYes), Status(kPassed),
+                 List("-a.txt|-b.txt|-c.txt"), State("policy:confirm")},
+                Then(PlainWritten(), {Exit()}))));
+  add(Make("overwrite", "confirm-yes-dont-ask-again", "arj/plain.arj",
+           Then({Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Seed("c.txt", "old c\r\n"), Start(), Extract(),
+                 Ask("a.txt...already exists, overwrite?", AnswerYes, true), Status(kPassed),
+                 State("policy:overwrite"), List("-a.txt|-b.txt|-c.txt"),
+                 // The next extraction overwrites without asking as well.
+                 Click(kSelectAll), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt")},
+                Then(PlainWritten(), {Exit()}))));
+  add(Make("overwrite", "confirm-no-dont-ask-again", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Extract(),
+            Ask("a.txt...already exists, overwrite?", AnswerNo, true), Status(kPassed), State("policy:skip"),
+            List("-a.txt|-b.txt|-c.txt"), Untouched("a.txt"), Untouched("b.txt"),
+            Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
+  add(Make("overwrite", "confirm-close-box-and-escape", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Extract(),
+            Ask("a.txt...already exists, overwrite?", AnswerClose),
+            Ask("b.txt...already exists, overwrite?", AnswerEscape), Status(kPassed), State("policy:confirm"),
+            List("-a.txt|-b.txt|-c.txt"), Untouched("a.txt"), Untouched("b.txt"),
+            Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
+  add(Make("overwrite", "prompt-shows-name-only", "arj/deep.arj",
+           {Seed("one/two/three/deep.txt", "old deep\r\n"), Start(), Extract(),
+            Ask("deep.txt...already exists, overwrite?", AnswerNo), Status(kPassed),
+            Written("top.txt", "src:deep/top.txt", kSummer), Untouched("one/two/three/deep.txt"), Exit()}));
+  // Policy changed back to confirm after "Don't ask again": the question returns.
+  add(Make("overwrite", "confirm-again-after-dont-ask", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Start(), Extract(), Ask("a.txt...already exists, overwrite?", AnswerNo, true),
+            State("policy:skip"), Click(kConfirm), State("policy:confirm"), Click(kSelectAll), Extract(),
+            Ask("a.txt...already exists, overwrite?", AnswerNo), Ask("b.txt...already exists, overwrite?", AnswerNo),
+            Ask("c.txt...already exists, overwrite?", AnswerNo), Status(kPassed), Untouched("a.txt"),
+            Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
+
+  // ------------------------------------------------------------ names and folders
+  add(Make("names", "same-name-in-folders-without-paths", "arj/dup.arj",
+           {Start(), Click(kStoredPaths), List("+x.txt|+x.txt|+y.txt"), Extract(), Status(kFailed),
+            List("-x.txt|+x.txt|-y.txt"), Written("x.txt", "src:dup/a/x.txt", kSummer),
+            Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
+  add(Make("names", "same-name-in-folders-with-paths", "arj/dup.arj",
+           {Start(), Extract(), Status(kPassed), List("-a/x.txt|-b/y.txt|-c/x.txt"),
+            Written("a/x.txt", "src:dup/a/x.txt", kSummer), Written("b/y.txt", "src:dup/b/y.txt", kSummer),
+            Written("c/x.txt", "src:dup/c/x.txt", kSummer), Exit()}));
+  add(Make("names", "case-only-difference", "arj/case.arj",
+           {Start(), Click(kStoredPaths), ListSet("+Read.me|+READ.ME"), Extract(),
+            Ask("READ.ME...already exists, overwrite?", AnswerYes), Status(kPassed), ListSet("-Read.me|-READ.ME"),
+            Written("Read.me", "src:case/sub/READ.ME", kWinter), Exit()}));
+  add(Make("names", "case-only-difference-answer-no", "arj/case.arj",
+           {Start(), Click(kStoredPaths), Extract(), Ask("READ.ME...already exists, overwrite?", AnswerNo),
+            Status(kPassed), Written("Read.me", "src:case/Read.me", kSummer), Exit()}));
+  add(Make("names", "parent-folder-with-paths", "fixture/dotdot.arj",
+           {Start(), State("paths:on"), ListSet("+..\\x.txt|+.. \\z.txt|+...\\y.txt|+good.txt"), Extract(),
+            Status(kFailed), ListSet("+..\\x.txt|+.. \\z.txt|+...\\y.txt|-good.txt"),
+            Written("good.txt", "text:good\r\n", kFixture), Exit()}));
+  add(Make("names", "parent-folder-without-paths", "fixture/dotdot.arj",
+           {Start(), Click(kStoredPaths), ListSet("+x.txt|+z.txt|+y.txt|+good.txt"), Extract(), Status(kPassed),
+            Written("x.txt", "text:x\r\n", kFixture), Written("z.txt", "text:z\r\n", kFixture),
+            Written("y.txt", "text:y\r\n", kFixture), Written("good.txt", "text:good\r\n", kFixture), Exit()}));
+  add(Make("names", "device-names-with-paths", "fixture/device-name.arj",
+           {Start(), List("+con.txt|+ok.txt|+sub/aux"), Extract(), Status(kFailed),
+            List("+con.txt|-ok.txt|+sub/aux"), Written("ok.txt", "text:ok\r\n", kFixture), Exit()}));
+  add(Make("names", "device-names-without-paths", "fixture/device-name.arj",
+           {Start(), Click(kStoredPaths), List("+aux|+con.txt|+ok.txt"), Extract(), Status(kFailed),
+            List("+aux|+con.txt|-ok.txt"), Written("ok.txt", "text:ok\r\n", kFixture), Exit()}));
+  add(Make("names", "missing-folders-created", "arj/deep.arj",
+           {Start(), Extract(), Status(kPassed), List("-one/two/three/deep.txt|-top.txt"), Folder("one/two/three"),
+            Written("top.txt", "src:deep/top.txt", kSummer),
+            Written("one/two/three/deep.txt", "src:deep/one/two/three/deep.txt", kWinter), Exit()}));
+  // A plain file where the member's own folder must go: the folder "exists",
+  // so the file cannot be created; the walk goes on.
+  add(Make("names", "file-where-folder-must-go", "arj/sub.arj",
+           {Seed("sub/inner", "a file where a folder must go\r\n"), Start(), List("+last.txt|+sub/inner/file.txt"),
+            Extract(), Box("$OUT\\sub\\inner\\file.txt", "Couldn't open..."), Status(kFailed),
+            List("-last.txt|+sub/inner/file.txt"), Untouched("sub/inner"),
+            Written("last.txt", "src:sub/last.txt", kSummer), Exit()}));
+  // A plain file in the way of a parent folder: the folder cannot be
+  // created and the walk ends with its report.
+  add(Make("names", "folder-cannot-be-created", "arj/sub.arj",
+           {Seed("sub", "a file in the way\r\n"), Start(), Extract(), Box("$OUT\\sub\\inner", "Error Changing Dir"),
+            Status(kFailed), List("+last.txt|+sub/inner/file.txt"), Untouched("sub"), Exit()}));
+  add(Make("names", "folder-cannot-be-created-typed-with-slashes", "arj/sub.arj",
+           {Seed("sub", "a file in the way\r\n"), Start(), SetFolder("$OUTSLASH"), Extract(),
+            Box("$OUT\\sub\\inner", "Error Changing Dir"), Status(kFailed), Untouched("sub"), Exit()}));
+  add(Make("names", "folder-members-fixture", "fixture/folders.arj",
+           {Start(), List("+docs|+docs/readme.txt"), Extract(), Status(kPassed), List("-docs|-docs/readme.txt"),
+            Folder("docs"), Written("docs/readme.txt", "text:readme\r\n", kFixture), Exit()}));
+  add(Make("names", "folder-members-without-paths", "fixture/folders.arj",
+           {Start(), Click(kStoredPaths), List("+docs|+readme.txt"), Extract(), Status(kPassed),
+            List("-docs|-readme.txt"), Written("readme.txt", "text:readme\r\n", kFixture), Exit()}));
+  add(Make("names", "folder-members-from-arj", "arj/dirs.arj",
+           {Start(), List("+tree/empty|+tree/full|+tree/full/f.txt"), Extract(), Status(kPassed),
+            List("-tree/empty|-tree/full|-tree/full/f.txt"), Folder("tree/empty"), Folder("tree/full"),
+            Written("tree/full/f.txt", "src:dirs/tree/full/f.txt", kSummer), Exit()}));
+  add(Make("names", "folder-typed-with-slashes", "arj/plain.arj",
+           Then({Start(), SetFolder("$OUTSLASH/typed/deeper"), Extract(), Status(kPassed),
+                 FolderText("$OUTSLASH/typed/deeper"), Folder("typed/deeper")},
+                Then(PlainWritten("typed\\deeper"), {Exit()}))));
+  add(Make("names", "folder-text-cleared", "arj/plain.arj",
+           Then({Start(), SetFolder(""), Extract(), Status(kPassed), FolderText("$OUT")},
+                Then(PlainWritten(), {Exit()}))));
+  add(Make("names", "folder-missing-created", "arj/dup.arj",
+           {Start(), SetFolder("$OUT\\new\\place"), Extract(), Status(kPassed),
+            Written("new/place/a/x.txt", "src:dup/a/x.txt", kSummer),
+            Written("new/place/b/y.txt", "src:dup/b/y.txt", kSummer),
+            Written("new/place/c/x.txt", "src:dup/c/x.txt", kSummer), Exit()}));
+
+  // ------------------------------------------------------------ damaged input
+  add(Shaped("damaged", "stub-cut-short", Shape::CutShort, 100, "sfx.exe",
+             {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
+              Extract(), Status(kPassed), Exit()}));
+  add(Shaped("damaged", "stub-plus-one-byte", Shape::PlusOne, 0x60, "sfx.exe",
+             {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
+              Exit()}));
+  add(Make("damaged", "garbled-third", "fixture/garbled-third.arj",
+           {Start(), Box("Password encrypted!", "Unsupported..."), List("+a.txt|+b.txt"), Extract(),
+            Box("Password encrypted!", "Unsupported..."), Status(kPassed), List("-a.txt|-b.txt"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture), Exit()}));
+  add(Make("damaged", "garbled-main", "fixture/garbled-main.arj",
+           {Start(), Box("Password encrypted!", "Unsupported..."), Box("Can't read archive header", "Error..."),
+            ListCount(0, 0), State("paths:disabled"), Exit()}));
+  add(Make("damaged", "empty-name", "fixture/empty-name.arj",
+           {Start(), Box("Error retreiving filename.", "Archive error.."), List("+a.txt"), Extract(),
+            Box("Error retreiving filename.", "Archive error.."), Status("Extracting: $OUT\\a.txt"), List("-a.txt"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Exit()}));
+  add(Make("damaged", "unsupported-method-first-keeps-file", "fixture/method5-first.arj",
+           {Seed("a.txt", "precious\r\n"), Start(), List("+a.txt|+b.txt"), Extract(),
+            Box("Unsupported compression method", "Unable to extract..."), Status("Extracting: $OUT\\a.txt"),
+            List("+a.txt|+b.txt"), Untouched("a.txt"), Exit()}));
+  add(Make("damaged", "unsupported-method-first-creates-nothing", "fixture/method5-first.arj",
+           {Start(), SetFolder("$OUTSLASH/typed"), Extract(),
+            Box("Unsupported compression method", "Unable to extract..."),
+            Status("Extracting: $OUT\\typed\\a.txt"), List("+a.txt|+b.txt"), Exit()}));
+  add(Make("damaged", "unsupported-method-after-skip", "fixture/method5-first.arj",
+           {Start(), SetSel(0, false), Extract(), Status(kPassed), List("-a.txt|-b.txt"),
+            Written("b.txt", "text:bravo\r\n", kFixture), Exit()}));
+  add(Make("damaged", "cut-inside-data", "fixture/cut-data.arj",
+           {Start(), Extract(), Status(kFailed), List("-a.txt|-b.txt|+big100000.bin"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture),
+            Written("big100000.bin", "any", kFixture), Exit()}));
+  add(Make("damaged", "old-first-header-dos-host", "fixture/first-header-30.arj",
+           {Start(), Extract(), Status(kPassed), Written("a.txt", "text:alpha\r\n", kFixture),
+            Written("b.txt", "text:bravo\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture),
+            Exit()}));
+  add(Make("damaged", "bytes-behind-end-marker", "fixture/trailing-bytes.arj",
+           {Start(), Box("Password encrypted!", "Unsupported..."), List("+a.txt|+b.txt|+c.txt"), Exit()}));
+
+  // ------------------------------------------------------------ keys
+  add(Make("keys", "enter-in-folder-text", "arj/plain.arj",
+           Then({Start(), Key(VK_RETURN, kFolderEdit), Status(kPassed), List("-a.txt|-b.txt|-c.txt")},
+                Then(PlainWritten(), {Exit()}))));
+  add(Make("keys", "enter-in-list", "arj/plain.arj",
+           Then({Start(), Key(VK_RETURN, kMemberList), Status(kPassed)}, Then(PlainWritten(), {Exit()}))));
+  add(Make("keys", "escape-ends", "arj/plain.arj", {Start(), Key(VK_ESCAPE, kFolderEdit), Ended()}));
+
+  // ------------------------------------------------------------ compressed members
+  for (int method = 0; method <= 4; ++method) {
+    std::string m = std::to_string(method);
+    Case c = Make("methods", ("arj-method-" + m).c_str(), ("arj/m" + m + ".arj").c_str(),
+                  {Start(), Extract(), Status(kPassed), List("-noise" + m + ".bin|-sample" + m + ".txt"),
+                   Written("sample" + m + ".txt", "src:m" + m + "/sample" + m + ".txt", kWinter),
+                   Written("noise" + m + ".bin", "src:m" + m + "/noise" + m + ".bin", kWinter), Exit()});
+    add(c);
+  }
+
+  // ------------------------------------------------------------ many members
+  Case many = Make("many", "5000-members", "arj/many.arj",
+                   {Start(), State("paths:on"), ListCount(5000, 5000), Extract(), Status(kPassed), ListCount(5000, 0),
+                    Timed("5000 stored members in 50 folders"), WrittenTree("", "many", kSummer), Exit()});
+  many.timeoutSeconds = 1200;
+  add(many);
+  return cases;
+}
+
+}  // namespace sfxdriver

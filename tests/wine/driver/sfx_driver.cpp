@@ -1,0 +1,1053 @@
+// The runner of the end-to-end cases: builds each case's self-extractor,
+// starts it, works its windows from outside the process and checks files.
+//
+//   sfx_wine_driver --bin DIR --data DIR --group NAME [--case NAME]
+//
+// Every wait is bounded by the case's time limit; a case that runs out of
+// time has its process killed and fails. Prints one line per case and
+// "N passed, N failed" at the end; the exit code is 1 when any case failed.
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sfx_driver.h"
+
+namespace sfxdriver {
+namespace {
+
+bool verbose = false;
+
+// Control ids of the two dialogs.
+const int kFolderEdit = 101, kStoredPaths = 401, kMemberList = 301, kConfirm = 503, kOverwrite = 501,
+          kSkip = 502, kSelectAll = 121, kUnselectAll = 122, kStatusLine = 601;
+const int kPromptText = 101, kDontAsk = 401;
+
+// ---------------------------------------------------------------- texts
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                  nullptr);
+  std::string text(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], bytes, nullptr, nullptr);
+  return text;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int chars = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(chars), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], chars);
+  return wide;
+}
+
+// Control characters made visible, so a CR or LF shows in a failure line.
+std::string Shown(const std::string& text) {
+  std::string shown = "\"";
+  for (unsigned char c : text) {
+    if (c == '\r') shown += "\\r";
+    else if (c == '\n') shown += "\\n";
+    else if (c < 32) { char hex[8]; snprintf(hex, sizeof hex, "\\x%02x", c); shown += hex; }
+    else shown += static_cast<char>(c);
+  }
+  return shown + "\"";
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+  std::string joined;
+  for (size_t i = 0; i < parts.size(); ++i) joined += (i ? separator : "") + parts[i];
+  return joined;
+}
+
+// A host path given on the command line ("/work/...") as Wine's Z: drive.
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) if (c == '/') c = '\\';
+  wchar_t full[MAX_PATH];
+  DWORD length = GetFullPathNameW(Wide(path).c_str(), MAX_PATH, full, nullptr);
+  if (length > 0 && length < MAX_PATH) path = Utf8(full);
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+std::string Join2(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  for (char c : name) path += c == '/' ? '\\' : c;
+  return path;
+}
+
+// ---------------------------------------------------------------- files
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes->clear();
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes->append(buffer, got);
+  CloseHandle(file);
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                              written == bytes.size());
+  return CloseHandle(file) && ok;
+}
+
+// The times are read before anything reads the bytes: reading may move
+// the last-access time.
+bool ReadFileTimes(const std::string& path, FILETIME* lastWrite, FILETIME* lastAccess) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileTime(file, nullptr, lastAccess, lastWrite) != 0;
+  CloseHandle(file);
+  return ok;
+}
+
+bool SetFileTimes(const std::string& path, const FILETIME& time) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = SetFileTime(file, nullptr, &time, &time) != 0;
+  CloseHandle(file);
+  return ok;
+}
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+bool IsFile(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+bool IsFolder(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MakeFolders(const std::string& path) {
+  if (IsFolder(path)) return true;
+  size_t cut = path.find_last_of('\\');
+  if (cut != std::string::npos && cut > 2) MakeFolders(path.substr(0, cut));
+  return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0 || IsFolder(path);
+}
+
+// Every file and folder under `folder`, as paths relative to it.
+void ListTree(const std::string& folder, const std::string& prefix, std::vector<std::string>* entries,
+              std::vector<bool>* isFolder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(Join2(folder, "*")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = Utf8(found.cFileName);
+    if (name == "." || name == "..") continue;
+    std::string relative = prefix.empty() ? name : prefix + "\\" + name;
+    bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries->push_back(relative);
+    isFolder->push_back(folderEntry);
+    if (folderEntry) ListTree(Join2(folder, name), relative, entries, isFolder);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+void RemoveTree(const std::string& folder) {
+  std::vector<std::string> entries;
+  std::vector<bool> folders;
+  ListTree(folder, "", &entries, &folders);
+  for (size_t i = entries.size(); i-- > 0;) {
+    std::string path = Join2(folder, entries[i]);
+    if (folders[i]) RemoveDirectoryW(Wide(path).c_str());
+    else { SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL); DeleteFileW(Wide(path).c_str()); }
+  }
+  RemoveDirectoryW(Wide(folder).c_str());
+}
+
+// "2023-07-14 09:26:54" as DOS date and time words.
+bool ParseDosStamp(const std::string& text, WORD* date, WORD* time) {
+  int year, month, day, hour, minute, second;
+  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return false;
+  *date = static_cast<WORD>((year - 1980) << 9 | month << 5 | day);
+  *time = static_cast<WORD>(hour << 11 | minute << 5 | second / 2);
+  return true;
+}
+
+// What the program must have set. "dos:..." is a DOS stamp, which the
+// program reads as local time and turns into UTC with the bias in force
+// now: the driver does the same, so the expectation does not change with
+// the season. "utc:..." is a time stored as UTC (an ARJ member from a Unix
+// host), set as it is.
+bool ExpectedFileTime(const std::string& stamp, FILETIME* utc) {
+  WORD date, time;
+  if (stamp.rfind("dos:", 0) == 0) {
+    FILETIME local;
+    return ParseDosStamp(stamp.substr(4), &date, &time) && DosDateTimeToFileTime(date, time, &local) &&
+           LocalFileTimeToFileTime(&local, utc);
+  }
+  if (stamp.rfind("utc:", 0) == 0) {
+    SYSTEMTIME s = {};
+    int year, month, day, hour, minute, second;
+    if (sscanf(stamp.c_str() + 4, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6)
+      return false;
+    s.wYear = static_cast<WORD>(year); s.wMonth = static_cast<WORD>(month); s.wDay = static_cast<WORD>(day);
+    s.wHour = static_cast<WORD>(hour); s.wMinute = static_cast<WORD>(minute); s.wSecond = static_cast<WORD>(second);
+    return SystemTimeToFileTime(&s, utc) != 0;
+  }
+  return false;
+}
+
+std::string TimeText(const FILETIME& time) {
+  SYSTEMTIME s;
+  FileTimeToSystemTime(&time, &s);
+  char text[64];
+  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d UTC", s.wYear, s.wMonth, s.wDay, s.wHour,
+           s.wMinute, s.wSecond, s.wMilliseconds);
+  return text;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+  return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// A seeded file's time: far from every stamp the archives carry.
+FILETIME SeedTime() {
+  SYSTEMTIME s = {};
+  s.wYear = 2001; s.wMonth = 2; s.wDay = 3; s.wHour = 4; s.wMinute = 5; s.wSecond = 6;
+  FILETIME time;
+  SystemTimeToFileTime(&s, &time);
+  return time;
+}
+
+// ---------------------------------------------------------------- windows
+
+struct Found {
+  DWORD processId;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
+  Found* found = reinterpret_cast<Found*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == found->processId && IsWindowVisible(window)) found->windows.push_back(window);
+  return TRUE;
+}
+
+std::string ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 255);
+  return Utf8(name);
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
+  reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> Children(HWND window) {
+  std::vector<HWND> children;
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- one case
+
+namespace {
+
+// A message sent from a worker thread: the driver keeps watching for the
+// windows the command opens while the command runs in the program.
+struct Command {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD timeoutMs;
+  HANDLE done;
+};
+
+DWORD WINAPI SendCommand(void* context) {
+  Command* command = static_cast<Command*>(context);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(command->window, command->message, command->wParam, command->lParam, SMTO_NORMAL,
+                      command->timeoutMs, &result);
+  SetEvent(command->done);
+  return 0;
+}
+
+enum class Now { Idle, Dialog, Exited, TimedOut };
+
+class CaseRun {
+ public:
+  CaseRun(const Case& c, const std::string& binFolder, const std::string& dataFolder, const std::string& workFolder)
+      : case_(c), bin_(binFolder), data_(dataFolder) {
+    caseFolder_ = Join2(workFolder, c.name);
+    out_ = Join2(caseFolder_, "out");
+    deadline_ = GetTickCount() + static_cast<DWORD>(c.timeoutSeconds) * 1000;
+  }
+
+  ~CaseRun() {
+    if (process_.hProcess != nullptr) {
+      if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
+      WaitForSingleObject(process_.hProcess, 5000);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+    FinishCommand(5000);
+  }
+
+  std::vector<std::string> Run() {
+    RemoveTree(caseFolder_);
+    if (!MakeFolders(out_)) Fail("cannot make " + out_);
+    known_.insert(Lower(case_.exeName));
+    known_.insert("out");
+    for (size_t i = 0; i < case_.steps.size() && failures_.empty(); ++i) {
+      stepIndex_ = static_cast<int>(i);
+      DWORD stepStart = GetTickCount();
+      RunStep(case_.steps[i]);
+      if (verbose) printf("  step %zu (act %d) took %lu ms\n", i + 1, static_cast<int>(case_.steps[i].act),
+                          static_cast<unsigned long>(GetTickCount() - stepStart));
+      if (failures_.empty() && TimedOut()) Fail("the case ran out of time");
+    }
+    if (failures_.empty()) {
+      stepIndex_ = -1;
+      if (process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+        Fail("the program still runs after the last step");
+      CheckTree();
+    }
+    return failures_;
+  }
+
+  double startSeconds = 0, extractSeconds = 0;
+
+ private:
+  void Fail(const std::string& what) {
+    std::string where = stepIndex_ >= 0 ? "step " + std::to_string(stepIndex_ + 1) + ": " : "end: ";
+    failures_.push_back(where + what);
+  }
+
+  bool TimedOut() const { return static_cast<LONG>(GetTickCount() - deadline_) >= 0; }
+  DWORD Remaining() const {
+    LONG left = static_cast<LONG>(deadline_ - GetTickCount());
+    return left > 0 ? static_cast<DWORD>(left) : 0;
+  }
+
+  std::string Expand(const std::string& text) const {
+    return Replace(Replace(Replace(text, "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE",
+                   caseFolder_);
+  }
+
+  // -------------------------------------------------- talking to controls
+
+  bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 5000, &answer)) {
+      Fail("no answer from the program to message " + std::to_string(message));
+      return false;
+    }
+    if (result) *result = answer;
+    return true;
+  }
+
+  LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR answer = 0;
+    Send(window, message, wParam, lParam, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+
+  std::string TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!Send(window, WM_GETTEXTLENGTH, 0, 0, &length)) return std::string();
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR got = 0;
+    if (!Send(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), &got)) return std::string();
+    text.resize(got);
+    return Utf8(text);
+  }
+
+  HWND Control(int id) { return GetDlgItem(main_, id); }
+  bool Checked(HWND dialog, int id) { return Ask(GetDlgItem(dialog, id), BM_GETCHECK) == BST_CHECKED; }
+
+  struct Entry {
+    std::string name;
+    bool selected;
+  };
+
+  std::vector<Entry> ListEntries() {
+    std::vector<Entry> entries;
+    HWND list = Control(kMemberList);
+    LRESULT count = Ask(list, LB_GETCOUNT);
+    for (LRESULT i = 0; i < count && failures_.empty(); ++i) {
+      LRESULT length = Ask(list, LB_GETTEXTLEN, static_cast<WPARAM>(i));
+      std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+      LRESULT got = Ask(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+      text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+      entries.push_back({Utf8(text), Ask(list, LB_GETSEL, static_cast<WPARAM>(i)) > 0});
+    }
+    return entries;
+  }
+
+  // -------------------------------------------------- waiting
+
+  void StartCommand(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    FinishCommand(0);
+    command_ = new Command{window, message, wParam, lParam, Remaining(), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    commandThread_ = CreateThread(nullptr, 0, SendCommand, command_, 0, nullptr);
+  }
+
+  bool CommandDone() { return command_ == nullptr || WaitForSingleObject(command_->done, 0) == WAIT_OBJECT_0; }
+
+  void FinishCommand(DWORD waitMs) {
+    if (command_ == nullptr) return;
+    if (WaitForSingleObject(commandThread_, waitMs) != WAIT_OBJECT_0) {
+      // The thread keeps the record; it ends with the program.
+      CloseHandle(commandThread_);
+    } else {
+      CloseHandle(commandThread_);
+      CloseHandle(command_->done);
+      delete command_;
+    }
+    command_ = nullptr;
+    commandThread_ = nullptr;
+  }
+
+  bool Exited() { return process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
+
+  // Waits until the program has opened a window of its own, has ended, or
+  // has finished the command under way and answers messages again.
+  Now Settle() {
+    for (;;) {
+      if (Exited()) { FinishCommand(1000); return Now::Exited; }
+      if (TimedOut()) return Now::TimedOut;
+      Found found{process_.dwProcessId, {}};
+      EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
+      HWND mainWindow = nullptr;
+      HWND other = nullptr;
+      for (HWND window : found.windows) {
+        HWND list = GetDlgItem(window, kMemberList);
+        if (list != nullptr && ClassOf(list) == "ListBox") mainWindow = window;
+        else other = window;
+      }
+      if (mainWindow != nullptr) main_ = mainWindow;
+      if (other != nullptr) { pending_ = other; return Now::Dialog; }
+      if (main_ != nullptr && IsWindowVisible(main_) && CommandDone()) {
+        DWORD_PTR result;
+        if (SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result)) {
+          // A window opened just before the answer is caught next round.
+          found.windows.clear();
+          EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
+          if (found.windows.size() == 1) { FinishCommand(1000); return Now::Idle; }
+        }
+      }
+      Sleep(10);
+    }
+  }
+
+  // Settles and names what was found instead of the expected state.
+  bool SettleTo(Now expected, const char* doing) {
+    Now now = Settle();
+    if (now == expected) return true;
+    switch (now) {
+      case Now::TimedOut: Fail(std::string("timed out while ") + doing); break;
+      case Now::Exited: Fail(std::string("the program ended while ") + doing); break;
+      case Now::Dialog: Fail(std::string("unexpected window while ") + doing + ": " + DescribeWindow(pending_)); break;
+      case Now::Idle: Fail(std::string("no window appeared while ") + doing); break;
+    }
+    return false;
+  }
+
+  std::string DescribeWindow(HWND window) {
+    std::string text = "caption " + Shown(TextOf(window));
+    for (HWND child : Children(window))
+      if (IsWindowVisible(child) && ClassOf(child) == "Static") text += ", text " + Shown(TextOf(child));
+    return text;
+  }
+
+  // Waits for a dialog the driver has just answered to go away.
+  void WaitGone(HWND window) {
+    while (IsWindow(window) && IsWindowVisible(window) && !TimedOut() && !Exited()) Sleep(10);
+  }
+
+  // -------------------------------------------------- the steps
+
+  void RunStep(const Step& step) {
+    switch (step.act) {
+      case Act::Seed: DoSeed(step); break;
+      case Act::SeedDir:
+        if (!MakeFolders(Join2(out_, step.a))) Fail("cannot make folder " + step.a);
+        NoteKnown(step.a);
+        break;
+      case Act::Start: DoStart(); break;
+      case Act::Box: DoBox(step); break;
+      case Act::Ask: DoAsk(step); break;
+      case Act::List: case Act::ListSet: DoList(step); break;
+      case Act::ListCount: DoListCount(step); break;
+      case Act::State: DoState(step); break;
+      case Act::FolderText: ExpectText(Control(kFolderEdit), Expand(step.a), "folder text"); break;
+      case Act::Status: ExpectText(Control(kStatusLine), Expand(step.a), "status line"); break;
+      case Act::Click:
+        StartCommand(Control(step.n), BM_CLICK);
+        if (SettleTo(Now::Idle, "waiting after a click")) {}
+        break;
+      case Act::Extract: DoExtract(); break;
+      case Act::Key: DoKey(step); break;
+      case Act::SetFolder: {
+        std::wstring text = Wide(Expand(step.a));
+        Send(Control(kFolderEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), nullptr);
+        break;
+      }
+      case Act::SetSel:
+        Send(Control(kMemberList), LB_SETSEL, step.m ? TRUE : FALSE, static_cast<LPARAM>(step.n), nullptr);
+        break;
+      case Act::Exit:
+        if (!SettleTo(Now::Idle, "about to press Exit")) break;
+        StartCommand(Control(IDCANCEL), BM_CLICK);
+        ExpectEnd("after Exit");
+        break;
+      case Act::Ended: ExpectEnd("waiting for the end"); break;
+      case Act::Written: DoWritten(step.a, Expand(step.b), step.c); break;
+      case Act::Untouched: DoUntouched(step); break;
+      case Act::Folder:
+        NoteKnown(step.a);
+        if (!IsFolder(Join2(out_, step.a))) Fail("folder " + step.a + " does not exist");
+        break;
+      case Act::WrittenTree: DoWrittenTree(step); break;
+      case Act::Timed:
+        printf("figure: %s: listing (start to idle dialog) %.2f s, extraction %.2f s\n", step.a.c_str(),
+               startSeconds, extractSeconds);
+        fflush(stdout);
+        break;
+    }
+  }
+
+  void NoteKnown(const std::string& relative) {
+    std::string path = "out";
+    for (const std::string& part : Split(Replace(relative, "/", "\\"), '\\')) {
+      if (part.empty()) continue;
+      path += "\\" + part;
+      known_.insert(Lower(path));
+    }
+  }
+
+  void DoSeed(const Step& step) {
+    std::string path = Join2(out_, step.a);
+    size_t cut = path.find_last_of('\\');
+    MakeFolders(path.substr(0, cut));
+    if (!WriteWholeFile(path, step.b) || !SetFileTimes(path, SeedTime())) Fail("cannot seed " + step.a);
+    seeded_.push_back({step.a, step.b});
+    NoteKnown(step.a);
+  }
+
+  bool BuildProgram(std::string* exePath) {
+    std::string stub;
+    if (!ReadWholeFile(Join2(bin_, case_.program + ".exe"), &stub)) {
+      Fail("cannot read " + case_.program + ".exe in " + bin_);
+      return false;
+    }
+    std::string bytes = stub;
+    switch (case_.shape) {
+      case Shape::Bare: break;
+      case Shape::Appended: {
+        std::string archive;
+        if (!ReadWholeFile(Join2(data_, case_.archive), &archive)) {
+          Fail("cannot read the archive " + case_.archive);
+          return false;
+        }
+        bytes += archive;
+        break;
+      }
+      case Shape::CutShort: bytes.resize(bytes.size() - static_cast<size_t>(case_.shapeBytes)); break;
+      case Shape::PlusOne: bytes += static_cast<char>(case_.shapeBytes); break;
+    }
+    *exePath = Join2(caseFolder_, case_.exeName);
+    if (!WriteWholeFile(*exePath, bytes)) {
+      Fail("cannot write " + *exePath);
+      return false;
+    }
+    return true;
+  }
+
+  void DoStart() {
+    std::string exe;
+    if (!BuildProgram(&exe)) return;
+    std::wstring commandLine = L"\"" + Wide(exe) + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    DWORD started = GetTickCount();
+    if (!CreateProcessW(Wide(exe).c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        Wide(out_).c_str(), &startup, &process_)) {
+      Fail("CreateProcess failed with " + std::to_string(GetLastError()));
+      return;
+    }
+    Now now = Settle();
+    startSeconds = (GetTickCount() - started) / 1000.0;
+    if (now == Now::TimedOut) Fail("timed out waiting for the program's first window");
+    if (now == Now::Exited) Fail("the program ended without showing a window");
+  }
+
+  void DoBox(const Step& step) {
+    if (!SettleTo(Now::Dialog, "waiting for a message box")) return;
+    HWND box = pending_;
+    std::string caption = TextOf(box);
+    std::string text;
+    std::vector<std::string> buttons;
+    HWND ok = nullptr;
+    bool icon = false;
+    for (HWND child : Children(box)) {
+      if (!IsWindowVisible(child)) continue;
+      std::string kind = ClassOf(child);
+      if (kind == "Button") {
+        buttons.push_back(TextOf(child));
+        if (GetDlgCtrlID(child) == IDOK) ok = child;
+      } else if (kind == "Static") {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+          if (Ask(child, STM_GETICON) != 0) icon = true;
+        } else {
+          text += TextOf(child);
+        }
+      }
+    }
+    std::string expectedText = Expand(step.a);
+    if (ClassOf(box) != "#32770") Fail("the window is no dialog: class " + ClassOf(box));
+    if (text != expectedText || caption != step.b)
+      Fail("message box " + Shown(text) + " / " + Shown(caption) + ", expected " + Shown(expectedText) + " / " +
+           Shown(step.b));
+    if (buttons.size() != 1 || ok == nullptr || buttons[0] != "OK")
+      Fail("message box buttons: " + Join(buttons, ", ") + " (expected OK alone)");
+    if (icon) Fail("message box shows an icon");
+    if (ok != nullptr) {
+      PostMessageW(ok, BM_CLICK, 0, 0);
+    } else {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    WaitGone(box);
+  }
+
+  void DoAsk(const Step& step) {
+    if (!SettleTo(Now::Dialog, "waiting for the overwrite question")) return;
+    HWND dialog = pending_;
+    std::string caption = TextOf(dialog);
+    if (caption != "Confirm overwrite of...") {
+      Fail("expected the overwrite question, found " + DescribeWindow(dialog));
+      return;
+    }
+    std::string prompt = TextOf(GetDlgItem(dialog, kPromptText));
+    if (prompt != step.a) Fail("overwrite prompt " + Shown(prompt) + ", expected " + Shown(step.a));
+    HWND dontAsk = GetDlgItem(dialog, kDontAsk);
+    if (Checked(dialog, kDontAsk)) Fail("\"Don't ask again\" starts checked");
+    if (step.m) {
+      Ask(dontAsk, BM_CLICK);
+      if (!Checked(dialog, kDontAsk)) Fail("\"Don't ask again\" did not become checked");
+    }
+    switch (step.n) {
+      case AnswerYes: Ask(GetDlgItem(dialog, IDOK), BM_CLICK); break;
+      case AnswerNo: Ask(GetDlgItem(dialog, IDCANCEL), BM_CLICK); break;
+      case AnswerClose: PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      case AnswerEscape:
+        PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(dialog, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        break;
+    }
+    WaitGone(dialog);
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) Fail("the overwrite question stayed open");
+  }
+
+  void DoList(const Step& step) {
+    if (!SettleTo(Now::Idle, "about to read the list")) return;
+    std::vector<std::string> expected;
+    for (const std::string& entry : Split(step.a, '|')) expected.push_back(entry);
+    std::vector<std::string> actual;
+    for (const Entry& entry : ListEntries()) actual.push_back((entry.selected ? "+" : "-") + entry.name);
+    if (step.act == Act::ListSet) {
+      std::sort(expected.begin(), expected.end());
+      std::sort(actual.begin(), actual.end());
+    }
+    if (actual != expected) Fail("list " + Shown(Join(actual, "|")) + ", expected " + Shown(Join(expected, "|")));
+  }
+
+  void DoListCount(const Step& step) {
+    if (!SettleTo(Now::Idle, "about to count the list")) return;
+    HWND list = Control(kMemberList);
+    LRESULT count = Ask(list, LB_GETCOUNT), selected = Ask(list, LB_GETSELCOUNT);
+    if (count != step.n || selected != step.m)
+      Fail("list of " + std::to_string(count) + " entries, " + std::to_string(selected) + " selected; expected " +
+           std::to_string(step.n) + ", " + std::to_string(step.m));
+  }
+
+  // Tokens: paths:on | paths:off (enabled) | paths:disabled (unchecked and
+  // disabled); policy:confirm|overwrite|skip (exactly that radio checked);
+  // select:all|none; focus:folder (the caret is in the folder text, all of
+  // it selected).
+  void DoState(const Step& step) {
+    if (!SettleTo(Now::Idle, "about to read the dialog's state")) return;
+    for (const std::string& token : Split(step.a, ' ')) {
+      if (token.empty()) continue;
+      if (token.rfind("paths:", 0) == 0) {
+        bool checked = Checked(main_, kStoredPaths);
+        bool enabled = IsWindowEnabled(Control(kStoredPaths)) != 0;
+        std::string actual = !enabled ? (checked ? "disabled-but-checked" : "disabled") : (checked ? "on" : "off");
+        if ("paths:" + actual != token) Fail("\"Use Stored Paths\" is " + actual + ", expected " + token);
+      } else if (token.rfind("policy:", 0) == 0) {
+        std::string actual;
+        if (Checked(main_, kConfirm)) actual += "confirm";
+        if (Checked(main_, kOverwrite)) actual += actual.empty() ? "overwrite" : "+overwrite";
+        if (Checked(main_, kSkip)) actual += actual.empty() ? "skip" : "+skip";
+        if ("policy:" + actual != token) Fail("overwrite radio buttons: " + actual + ", expected " + token);
+      } else if (token.rfind("select:", 0) == 0) {
+        std::string actual;
+        if (Checked(main_, kSelectAll)) actual += "all";
+        if (Checked(main_, kUnselectAll)) actual += actual.empty() ? "none" : "+none";
+        if ("select:" + actual != token) Fail("selection radio buttons: " + actual + ", expected " + token);
+      } else if (token == "focus:folder") {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(process_.dwThreadId, &info) || info.hwndFocus != Control(kFolderEdit))
+          Fail("the focus is not in the folder text");
+        LRESULT selection = Ask(Control(kFolderEdit), EM_GETSEL);
+        LRESULT length = static_cast<LRESULT>(TextOf(Control(kFolderEdit)).size());
+        if (LOWORD(selection) != 0 || HIWORD(selection) != length)
+          Fail("folder text selection " + std::to_string(LOWORD(selection)) + ".." +
+               std::to_string(HIWORD(selection)) + ", expected all of " + std::to_string(length));
+      } else {
+        Fail("unknown state token " + token);
+      }
+    }
+  }
+
+  void ExpectText(HWND window, const std::string& expected, const char* what) {
+    if (!SettleTo(Now::Idle, "about to read a text")) return;
+    std::string actual = TextOf(window);
+    if (actual != expected) Fail(std::string(what) + " " + Shown(actual) + ", expected " + Shown(expected));
+  }
+
+  void DoExtract() {
+    if (!SettleTo(Now::Idle, "about to press Extract")) return;
+    DWORD started = GetTickCount();
+    StartCommand(Control(IDOK), BM_CLICK);
+    Now now = Settle();
+    extractSeconds = (GetTickCount() - started) / 1000.0;
+    if (now == Now::TimedOut) Fail("timed out during the extraction");
+    if (now == Now::Exited) Fail("the program ended during the extraction");
+  }
+
+  // A key goes through the dialog's own message loop, so there is no sent
+  // command to wait for: the driver waits for the status line to change
+  // (or the program to end).
+  void DoKey(const Step& step) {
+    if (!SettleTo(Now::Idle, "about to press a key")) return;
+    std::string before = TextOf(Control(kStatusLine));
+    HWND target = Control(step.m);
+    PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(step.n), 1);
+    PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(step.n), 0xC0000001);
+    for (;;) {
+      if (Exited() || TimedOut()) return;
+      DWORD_PTR result;
+      std::wstring text(600, L'\0');
+      if (SendMessageTimeoutW(Control(kStatusLine), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+                              SMTO_NORMAL, 200, &result) &&
+          Utf8(text.substr(0, result)) != before)
+        break;
+      Sleep(10);
+    }
+    Settle();
+  }
+
+  void ExpectEnd(const char* doing) {
+    Now now = Settle();
+    if (now == Now::Dialog) {
+      Fail(std::string("unexpected window ") + doing + ": " + DescribeWindow(pending_));
+      return;
+    }
+    if (now == Now::Idle) {
+      // Idle but still running: give it the rest of the time to end.
+      WaitForSingleObject(process_.hProcess, Remaining());
+    }
+    if (!Exited()) {
+      Fail(std::string("the program did not end ") + doing);
+      return;
+    }
+    DWORD code = 99;
+    GetExitCodeProcess(process_.hProcess, &code);
+    if (code != 0) Fail("exit code " + std::to_string(code) + ", expected 0");
+  }
+
+  // -------------------------------------------------- files
+
+  // "text:..." the bytes themselves, "src:SET/PATH" a source file, "any"
+  // any bytes (the checksum verdict in the list speaks for them).
+  bool SourceBytes(const std::string& source, std::string* bytes) {
+    if (source.rfind("text:", 0) == 0) {
+      *bytes = source.substr(5);
+      return true;
+    }
+    if (source.rfind("src:", 0) == 0) return ReadWholeFile(Join2(Join2(data_, "src"), source.substr(4)), bytes);
+    Fail("unknown source " + source);
+    return false;
+  }
+
+  void DoWritten(const std::string& relative, const std::string& source, const std::string& dosStamp) {
+    NoteKnown(relative);
+    std::string path = Join2(out_, relative);
+    if (!IsFile(path)) {
+      Fail("file " + relative + " was not written");
+      return;
+    }
+    FILETIME expected, lastWrite, lastAccess;
+    if (!ExpectedFileTime(dosStamp, &expected)) {
+      Fail("bad stamp " + dosStamp);
+      return;
+    }
+    if (!ReadFileTimes(path, &lastWrite, &lastAccess)) Fail("cannot read the times of " + relative);
+    if (!SameTime(lastWrite, expected))
+      Fail(relative + ": last-write time " + TimeText(lastWrite) + ", expected " + TimeText(expected));
+    if (!SameTime(lastAccess, expected))
+      Fail(relative + ": last-access time " + TimeText(lastAccess) + ", expected " + TimeText(expected));
+    std::string want, have;
+    if (source == "any" || !SourceBytes(source, &want)) return;
+    ReadWholeFile(path, &have);
+    if (have != want) {
+      std::string shownHave = have.size() <= 64 ? Shown(have) : std::to_string(have.size()) + " bytes";
+      std::string shownWant = want.size() <= 64 ? Shown(want) : std::to_string(want.size()) + " bytes";
+      Fail(relative + " holds " + shownHave + ", expected " + shownWant);
+    }
+  }
+
+  void DoUntouched(const Step& step) {
+    std::string path = Join2(out_, step.a);
+    const std::string* seeded = nullptr;
+    for (const auto& seed : seeded_)
+      if (seed.first == step.a) seeded = &seed.second;
+    if (seeded == nullptr) {
+      Fail(step.a + " was never seeded");
+      return;
+    }
+    FILETIME lastWrite, lastAccess;
+    if (!ReadFileTimes(path, &lastWrite, &lastAccess)) {
+      Fail(step.a + " is gone");
+      return;
+    }
+    if (!SameTime(lastWrite, SeedTime())) Fail(step.a + " has a new last-write time " + TimeText(lastWrite));
+    std::string have;
+    ReadWholeFile(path, &have);
+    if (have != *seeded) Fail(step.a + " holds " + Shown(have) + ", expected its old " + Shown(*seeded));
+  }
+
+  void DoWrittenTree(const Step& step) {
+    std::string sourceFolder = Join2(Join2(data_, "src"), step.b);
+    std::vector<std::string> entries;
+    std::vector<bool> folders;
+    ListTree(sourceFolder, "", &entries, &folders);
+    size_t files = 0, before = failures_.size();
+    for (size_t i = 0; i < entries.size() && failures_.size() < before + 10; ++i) {
+      std::string relative = step.a.empty() ? entries[i] : step.a + "\\" + entries[i];
+      if (folders[i]) {
+        NoteKnown(relative);
+        continue;
+      }
+      ++files;
+      DoWritten(relative, "src:" + step.b + "\\" + entries[i], step.c);
+    }
+    printf("  checked %zu files from %s\n", files, step.b.c_str());
+  }
+
+  // Nothing but what the steps named may lie in the case's folder.
+  void CheckTree() {
+    std::vector<std::string> entries;
+    std::vector<bool> folders;
+    ListTree(caseFolder_, "", &entries, &folders);
+    std::vector<std::string> unexpected;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (!known_.count(Lower(entries[i]))) unexpected.push_back(entries[i] + (folders[i] ? "\\" : ""));
+    if (!unexpected.empty()) Fail("unexpected files or folders: " + Join(unexpected, ", "));
+  }
+
+  const Case& case_;
+  std::string bin_, data_, caseFolder_, out_;
+  DWORD deadline_;
+  PROCESS_INFORMATION process_ = {};
+  HWND main_ = nullptr;
+  HWND pending_ = nullptr;
+  Command* command_ = nullptr;
+  HANDLE commandThread_ = nullptr;
+  int stepIndex_ = -1;
+  std::vector<std::string> failures_;
+  std::vector<std::pair<std::string, std::string>> seeded_;
+  std::set<std::string> known_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- builders
+
+Step Seed(const std::string& path, const std::string& bytes) { return {Act::Seed, path, bytes}; }
+Step SeedDir(const std::string& path) { return {Act::SeedDir, path}; }
+Step Start() { return {Act::Start}; }
+Step Box(const std::string& text, const std::string& caption) { return {Act::Box, text, caption}; }
+Step Ask(const std::string& prompt, Answer answer, bool dontAskAgain) {
+  Step step{Act::Ask, prompt};
+  step.n = answer;
+  step.m = dontAskAgain;
+  return step;
+}
+Step List(const std::string& entries) { return {Act::List, entries}; }
+Step ListSet(const std::string& entries) { return {Act::ListSet, entries}; }
+Step ListCount(int entries, int selected) {
+  Step step{Act::ListCount};
+  step.n = entries;
+  step.m = selected;
+  return step;
+}
+Step State(const std::string& tokens) { return {Act::State, tokens}; }
+Step FolderText(const std::string& text) { return {Act::FolderText, text}; }
+Step Status(const std::string& text) { return {Act::Status, text}; }
+Step Click(int control) {
+  Step step{Act::Click};
+  step.n = control;
+  return step;
+}
+Step Extract() { return {Act::Extract}; }
+Step Key(int virtualKey, int control) {
+  Step step{Act::Key};
+  step.n = virtualKey;
+  step.m = control;
+  return step;
+}
+Step SetFolder(const std::string& text) { return {Act::SetFolder, text}; }
+Step SetSel(int index, bool selected) {
+  Step step{Act::SetSel};
+  step.n = index;
+  step.m = selected;
+  return step;
+}
+Step Exit() { return {Act::Exit}; }
+Step Ended() { return {Act::Ended}; }
+Step Written(const std::string& path, const std::string& source, const std::string& dosStamp) {
+  return {Act::Written, path, source, dosStamp};
+}
+Step Untouched(const std::string& path) { return {Act::Untouched, path}; }
+Step Folder(const std::string& path) { return {Act::Folder, path}; }
+Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp) {
+  return {Act::WrittenTree, folder, sourceSet, dosStamp};
+}
+Step Timed(const std::string& label) { return {Act::Timed, label}; }
+
+// Wine waits up to 2 s for a window manager each time it hides a window it
+// takes as managed; the test display has no window manager, so every
+// closed message box would stall the program that long. Windows of the
+// programs started from here are made unmanaged (the prefix belongs to
+// the test run).
+void UnmanagedWindows() {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  const wchar_t value[] = L"N";
+  RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
+  RegCloseKey(key);
+}
+
+}  // namespace sfxdriver
+
+// ---------------------------------------------------------------- main
+
+int main(int argc, char** argv) {
+  using namespace sfxdriver;
+  std::string bin, data, group, only;
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+    if (arg == "--bin") bin = WindowsPath(value());
+    else if (arg == "--data") data = WindowsPath(value());
+    else if (arg == "--group") group = value();
+    else if (arg == "--case") only = value();
+    else if (arg == "--list") list = true;
+    else if (arg == "--verbose") verbose = true;
+    else {
+      fprintf(stderr, "usage: sfx_wine_driver --bin DIR --data DIR [--group NAME] [--case NAME] [--list]\n");
+      return 2;
+    }
+  }
+  std::vector<Case> cases = MerovinCases();
+  for (Case& c : PoradexCases()) cases.push_back(c);
+  if (list) {
+    for (const Case& c : cases) printf("%-12s %s\n", c.group.c_str(), c.name.c_str());
+    return 0;
+  }
+  if (bin.empty() || data.empty()) {
+    fprintf(stderr, "sfx_wine_driver: --bin and --data are needed\n");
+    return 2;
+  }
+  UnmanagedWindows();
+  std::string work = Join2(data, "run");
+  MakeFolders(work);
+  int passed = 0, failed = 0;
+  for (const Case& c : cases) {
+    if (!group.empty() && c.group != group) continue;
+    if (!only.empty() && c.name != only) continue;
+    DWORD started = GetTickCount();
+    std::vector<std::string> failures;
+    double startSeconds, extractSeconds;
+    {
+      CaseRun run(c, bin, data, work);
+      failures = run.Run();
+      startSeconds = run.startSeconds;
+      extractSeconds = run.extractSeconds;
+    }
+    (void)startSeconds;
+    (void)extractSeconds;
+    double seconds = (GetTickCount() - started) / 1000.0;
+    if (failures.empty()) {
+      ++passed;
+      printf("PASS %s/%s (%.1f s)\n", c.group.c_str(), c.name.c_str(), seconds);
+    } else {
+      ++failed;
+      printf("FAIL %s/%s (%.1f s)\n", c.group.c_str(), c.name.c_str(), seconds);
+      for (const std::string& failure : failures) printf("    %s\n", failure.c_str());
+    }
+    fflush(stdout);
+  }
+  printf("%d passed, %d failed\n", passed, failed);
+  if (passed + failed == 0) {
+    printf("no case matched\n");
+    return 1;
+  }
+  return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,95 @@
+// The end-to-end driver: starts a self-extractor under Wine, works its
+// dialogs as a user would and checks what it shows and writes. Each case
+// is a row of a table: the self-extractor to build and a list of steps,
+// run in order; a step either acts or checks (or both).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace sfxdriver {
+
+// How the self-extracting file is put together from the built stub.
+enum class Shape {
+  Bare,      // the stub alone
+  Appended,  // the stub followed by the archive
+  CutShort,  // the stub without its last `shapeBytes` bytes, nothing appended
+  PlusOne,   // the stub followed by one byte of value `shapeBytes`
+};
+
+enum class Act {
+  Seed,          // before Start: a file in the output folder (a = path, b = bytes)
+  SeedDir,       // before Start: a folder in the output folder (a = path)
+  Start,         // start the program and wait until it is idle or shows a window
+  Box,           // the next window is a message box: a = text, b = caption; press OK
+  Ask,           // the next window is the overwrite question: a = prompt; n = answer, m = tick
+  List,          // list entries and their selection: a = "+sel|-unsel|..."
+  ListSet,       // as List, but in any order (names the sort does not settle)
+  ListCount,     // n entries, m of them selected
+  State,         // check and radio states: a = tokens (see StateTokens in the runner)
+  FolderText,    // the folder edit holds a
+  Status,        // the status line holds a
+  Click,         // BM_CLICK on control n, then wait
+  Extract,       // press "&Extract" (BM_CLICK on IDOK), then wait
+  Key,           // key n posted to control m, then wait
+  SetFolder,     // type a into the folder edit
+  SetSel,        // LB_SETSEL: entry n selected (m = 1) or not (m = 0)
+  Exit,          // press "E&xit"; the program must end with exit code 0
+  Ended,         // the program must have ended (or end now) with exit code 0
+  Written,       // file a holds the bytes named by b and carries the DOS stamp c
+  Untouched,     // file a still holds its seeded bytes and seeded time
+  Folder,        // folder a exists
+  WrittenTree,   // every file of the source set b is under folder a, with stamp c
+  Timed,         // print how long the Start and Extract steps took (a = label)
+};
+
+// Answers to the overwrite question.
+enum Answer { AnswerYes = 1, AnswerNo = 2, AnswerClose = 3, AnswerEscape = 4 };
+
+struct Step {
+  Act act;
+  std::string a, b, c;
+  int n = 0;
+  int m = 0;
+};
+
+struct Case {
+  std::string group;  // the CTest test that runs it
+  std::string name;
+  std::string program;  // "Merovin" or "Poradex"
+  std::string archive;  // under the data folder ("arj/plain.arj"); empty: none
+  Shape shape = Shape::Appended;
+  int shapeBytes = 0;
+  std::string exeName = "sfx.exe";
+  std::vector<Step> steps;
+  int timeoutSeconds = 60;  // for the whole case
+};
+
+std::vector<Case> MerovinCases();
+std::vector<Case> PoradexCases();
+
+// Step builders, so the tables read as tables.
+Step Seed(const std::string& path, const std::string& bytes);
+Step SeedDir(const std::string& path);
+Step Start();
+Step Box(const std::string& text, const std::string& caption);
+Step Ask(const std::string& prompt, Answer answer, bool dontAskAgain = false);
+Step List(const std::string& entries);
+Step ListSet(const std::string& entries);
+Step ListCount(int entries, int selected);
+Step State(const std::string& tokens);
+Step FolderText(const std::string& text);
+Step Status(const std::string& text);
+Step Click(int control);
+Step Extract();
+Step Key(int virtualKey, int control);
+Step SetFolder(const std::string& text);
+Step SetSel(int index, bool selected);
+Step Exit();
+Step Ended();
+Step Written(const std::string& path, const std::string& source, const std::string& dosStamp);
+Step Untouched(const std::string& path);
+Step Folder(const std::string& path);
+Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
+Step Timed(const std::string& label);
+
+}  // namespace sfxdriver
