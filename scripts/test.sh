@@ -19,5 +19,5 @@ ninja -C "$build/windows"
 
 status=0
 ctest --test-dir "$build/native" --output-on-failure -j"$jobs" || status=1
-"$root/tests/wine/with_wine_session.sh" ctest --test-dir "$build/windows" --output-on-failure || status=1
+"$root/tests/wine/with_wine_session.sh" --build-dir "$build" ctest --test-dir "$build/windows" --output-on-failure || status=1
 exit $status

@@ -47,8 +47,9 @@ export WINEPREFIX=${SFX_WINEPREFIX:-$build_dir/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No prompts to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# A zone with daylight saving, so that time-stamp conversions are exercised.
-export TZ=${TZ:-Europe/Berlin}
+# A zone with daylight saving, so that time-stamp conversions are exercised
+# whatever zone the machine is set to (SFX_TZ picks another).
+export TZ=${SFX_TZ:-Europe/Berlin}
 export WINEARCH=win32
 unset WINESERVER
 mkdir -p "$(dirname "$WINEPREFIX")"
