@@ -3,7 +3,9 @@
 // Folders become -lhd- entries in front of their contents, as LZH
 // archivers store them. Names use the library's own separator handling.
 //
-// Usage: java -cp jlha.jar:. MakeLzhArchives TREE OUTPUT_DIR
+// Usage: java -cp jlha.jar:. MakeLzhArchives TREE OUTPUT_DIR [METHODS [LEVELS]]
+// METHODS and LEVELS are comma lists ("-lh5-,-lh1-" and "2"); by default
+// every method and level.
 import jp.gr.java_conf.dangan.util.lha.LhaHeader;
 import jp.gr.java_conf.dangan.util.lha.LhaOutputStream;
 
@@ -18,8 +20,8 @@ import java.util.Date;
 import java.util.List;
 
 public class MakeLzhArchives {
-    private static final String[] METHODS = {"-lh0-", "-lh1-", "-lh4-", "-lh5-"};
-    private static final int[] LEVELS = {0, 1, 2};
+    private static final String ALL_METHODS = "-lh0-,-lh1-,-lh4-,-lh5-";
+    private static final String ALL_LEVELS = "0,1,2";
 
     public static void main(String[] args) throws IOException {
         File tree = new File(args[0]);
@@ -27,8 +29,11 @@ public class MakeLzhArchives {
         output.mkdirs();
         List<String> entries = new ArrayList<>();
         collect(tree, "", entries);
-        for (String method : METHODS) {
-            for (int level : LEVELS) {
+        String[] methods = (args.length > 2 ? args[2] : ALL_METHODS).split(",");
+        String[] levels = (args.length > 3 ? args[3] : ALL_LEVELS).split(",");
+        for (String method : methods) {
+            for (String levelText : levels) {
+                int level = Integer.parseInt(levelText);
                 String name = "jlha-" + method.substring(1, 4) + "-level" + level + ".lzh";
                 write(tree, entries, method, level, new File(output, name));
             }
