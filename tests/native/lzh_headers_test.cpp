@@ -103,6 +103,18 @@ TEST(LzhWalk, LevelOneNameHeaderReplacesTheNameField) {
   EXPECT_EQ(walk.members[0].storedName, "d\\A much longer name.text");
 }
 
+// Amiga tools put a comment after a zero byte in the name field.
+TEST(LzhWalk, NameIsCutAtAZeroByte) {
+  Member zero = Stored(std::string("NOTE.TXT\0a comment", 18), kData, 0);
+  Member one = Stored(std::string("one.txt\0more", 12), kData, 1);
+  one.extended = {DirectoryHeader("d")};
+  WalkResult walk = WalkBytes(ArchiveBytes({zero, one}));
+  ASSERT_EQ(walk.members.size(), 2u);
+  EXPECT_EQ(walk.members[0].storedName, "NOTE.TXT");
+  EXPECT_EQ(walk.members[1].storedName, "d\\one.txt");
+  EXPECT_EQ(walk.members[1].output, FromText(kData));
+}
+
 // Unix and OS-9 tools keep a time stamp and an owner after the CRC of a
 // level-0 header; the area is skipped and the data found behind it.
 TEST(LzhWalk, LevelZeroExtensionAreaIsSkipped) {
