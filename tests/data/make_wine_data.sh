@@ -7,6 +7,7 @@
 #                            driver compares extracted files with these)
 # OUT_DIR/arj/<set>.arj      made by Debian's arj from OUT_DIR/src/<set>
 # OUT_DIR/fixture/<case>.arj damaged or unusual archives, by our fixture writer
+# OUT_DIR/lzh/*.lzh          LZH archives of OUT_DIR/lzh/tree (make_lzh_archives.py)
 #
 # Every source file gets a fixed modification time. arj stores it as local
 # time, so the script runs in UTC: the DOS stamp in each archive is then the
@@ -22,7 +23,7 @@ command -v arj >/dev/null || { echo "make_wine_data.sh: arj is missing" >&2; exi
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -rf "$out/src" "$out/arj" "$out/fixture" "$out/run"
+rm -rf "$out/src" "$out/arj" "$out/fixture" "$out/lzh" "$out/run"
 mkdir -p "$out/src" "$out/arj" "$out/fixture"
 src=$out/src
 
@@ -116,4 +117,11 @@ done
 rm -f "$out/methods_text.tmp"
 
 "$fixture_tool" --all "$out/fixture"
+
+# LZH archives for Poradex: every method at every header level from the
+# Java LHA library and one from the jlha command, over a small tree with
+# folders (one of them empty), by the LZH area's own script. Made in UTC
+# as well, so the level-0 and level-1 DOS stamps are the files' UTC times.
+here=$(cd "$(dirname "$0")" && pwd)
+python3 "$here/make_lzh_archives.py" "$out/lzh" --small >/dev/null
 echo "wine test data in $out"

@@ -276,6 +276,10 @@ std::vector<Case> MerovinCases() {
   add(Make("keys", "enter-in-list", "arj/plain.arj",
            Then({Start(), Key(VK_RETURN, kMemberList), Status(kPassed)}, Then(PlainWritten(), {Exit()}))));
   add(Make("keys", "escape-ends", "arj/plain.arj", {Start(), Key(VK_ESCAPE, kFolderEdit), Ended()}));
+  add(Make("keys", "escape-in-list-ends", "arj/plain.arj", {Start(), Key(VK_ESCAPE, kMemberList), Ended()}));
+  add(Make("keys", "close-box-ends", "arj/plain.arj", {Start(), CloseBox()}));
+  add(Make("keys", "escape-after-extract-ends", "arj/plain.arj",
+           Then({Start(), Extract(), Status(kPassed), Key(VK_ESCAPE, kFolderEdit), Ended()}, PlainWritten())));
 
   // ------------------------------------------------------------ compressed members
   for (int method = 0; method <= 4; ++method) {
@@ -290,7 +294,8 @@ std::vector<Case> MerovinCases() {
   // ------------------------------------------------------------ many members
   Case many = Make("many", "5000-members", "arj/many.arj",
                    {Start(), State("paths:on"), ListCount(5000, 5000), Extract(), Status(kPassed), ListCount(5000, 0),
-                    Timed("5000 stored members in 50 folders"), WrittenTree("", "many", kSummer), Exit()});
+                    Timed("5000 stored members in 50 folders"), StatusesSeen(10),
+                    WrittenTree("", "src/many", kSummer), Exit()});
   many.timeoutSeconds = 1200;
   add(many);
   return cases;

@@ -1,4 +1,7 @@
-// Poradex's end-to-end cases.
+// Poradex's end-to-end cases. The LZH archives come from the LZH area's
+// script (tests/data/make_lzh_archives.py, run by make_wine_data.sh): the
+// same small tree, with folders and an empty folder, stored by every
+// method at every header level, all files stamped 2023-11-14 22:13:20 UTC.
 #include "sfx_driver.h"
 
 namespace sfxdriver {
@@ -7,22 +10,72 @@ namespace {
 const char* const kNoArchive =
     "Couldn't find attached archive.\rSyntax: COPY /b Poradex.exe + MyArc.lzh/lha MyArc.exe";
 const char* const kNoArchiveCaption = "Quorvex Lha SFX";
+const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
 
-Case Bare(const char* name, const char* exeName) {
+// Levels 0 and 1 carry a DOS stamp (made in UTC, so it shows the UTC time
+// and the program reads it as local time); level 2 a Unix time.
+const char* const kDosStamp = "dos:2023-11-14 22:13:20";
+const char* const kUnixStamp = "utc:2023-11-14 22:13:20";
+
+// The entries of the tree with stored paths: folders end in "\".
+const char* const kTreeEntries =
+    "+bytes.bin|+deep\\|+deep\\nested\\|+deep\\nested\\module.cpp|+deep\\nested\\one.bin|+docs\\|"
+    "+docs\\readme.txt|+empty\\|+empty.bin|+words.txt";
+
+Case Make(const std::string& group, const std::string& name, const std::string& archive, std::vector<Step> steps) {
   Case c;
-  c.group = "bare";
+  c.group = group;
   c.name = name;
   c.program = "Poradex";
+  c.archive = archive;
+  c.steps = std::move(steps);
+  return c;
+}
+
+Case Bare(const char* name, const char* exeName) {
+  Case c = Make("bare", name, "", {Start(), Box(kNoArchive, kNoArchiveCaption), Ended()});
   c.shape = Shape::Bare;
   c.exeName = exeName;
-  c.steps = {Start(), Box(kNoArchive, kNoArchiveCaption), Ended()};
   return c;
 }
 
 }  // namespace
 
 std::vector<Case> PoradexCases() {
-  return {Bare("poradex-bare", "Poradex.exe"), Bare("poradex-renamed", "setup.exe")};
+  std::vector<Case> cases = {Bare("poradex-bare", "Poradex.exe"), Bare("poradex-renamed", "setup.exe")};
+
+  // Every method at every level: the whole tree, folders included.
+  for (const char* method : {"lh0", "lh1", "lh4", "lh5"}) {
+    for (int level = 0; level <= 2; ++level) {
+      std::string name = std::string("jlha-") + method + "-level" + std::to_string(level);
+      cases.push_back(Make("poradex", name, "lzh/" + name + ".lzh",
+                           {Start(), State("paths:on policy:confirm select:all"), ListSet(kTreeEntries), Extract(),
+                            Status(kPassed), ListCount(10, 0),
+                            WrittenTree("", "lzh/tree", level == 2 ? kUnixStamp : kDosStamp), Exit()}));
+    }
+  }
+  cases.push_back(Make("poradex", "jlha-command", "lzh/jlha-cli.lzh",
+                       {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
+                        WrittenTree("", "lzh/tree", kUnixStamp), Exit()}));
+
+  // The shell's behaviour in Poradex: no stored paths, an existing file.
+  cases.push_back(Make("poradex", "without-paths-and-confirm", "lzh/jlha-lh5-level2.lzh",
+                       {Seed("words.txt", "old words\r\n"), Start(), Click(401),
+                        ListSet("+bytes.bin|+deep|+nested|+module.cpp|+one.bin|+docs|+readme.txt|+empty|+empty.bin|"
+                                "+words.txt"),
+                        Extract(), Ask("words.txt...already exists, overwrite?", AnswerNo), Status(kPassed),
+                        Untouched("words.txt"), Written("bytes.bin", "data:lzh/tree/bytes.bin", kUnixStamp),
+                        Written("module.cpp", "data:lzh/tree/deep/nested/module.cpp", kUnixStamp),
+                        Written("one.bin", "data:lzh/tree/deep/nested/one.bin", kUnixStamp),
+                        Written("readme.txt", "data:lzh/tree/docs/readme.txt", kUnixStamp),
+                        Written("empty.bin", "text:", kUnixStamp), Exit()}));
+  Case cut = Make("poradex", "stub-cut-short", "",
+                  {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
+                   Exit()});
+  cut.shape = Shape::CutShort;
+  cut.shapeBytes = 100;
+  cases.push_back(cut);
+  return cases;
 }
 
 }  // namespace sfxdriver

@@ -467,6 +467,7 @@ class CaseRun {
       }
       if (mainWindow != nullptr) main_ = mainWindow;
       if (other != nullptr) { pending_ = other; return Now::Dialog; }
+      if (main_ != nullptr && !CommandDone()) SampleStatus();
       if (main_ != nullptr && IsWindowVisible(main_) && CommandDone()) {
         DWORD_PTR result;
         if (SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result)) {
@@ -477,6 +478,22 @@ class CaseRun {
         }
       }
       Sleep(10);
+    }
+  }
+
+  // While a command runs, the status line is read now and then: every
+  // different "Extracting: " text seen shows that the program answered a
+  // message between two members.
+  void SampleStatus() {
+    std::wstring text(600, L'\0');
+    DWORD_PTR got = 0;
+    if (SendMessageTimeoutW(GetDlgItem(main_, kStatusLine), WM_GETTEXT, text.size(),
+                            reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL, 100, &got)) {
+      std::string status = Utf8(text.substr(0, got));
+      if (status.rfind("Extracting: ", 0) == 0 && status != lastSampled_) {
+        lastSampled_ = status;
+        ++statusesSeen_;
+      }
     }
   }
 
@@ -541,6 +558,11 @@ class CaseRun {
         StartCommand(Control(IDCANCEL), BM_CLICK);
         ExpectEnd("after Exit");
         break;
+      case Act::CloseBox:
+        if (!SettleTo(Now::Idle, "about to close the dialog")) break;
+        PostMessageW(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ExpectEnd("after the close box");
+        break;
       case Act::Ended: ExpectEnd("waiting for the end"); break;
       case Act::Written: DoWritten(step.a, Expand(step.b), step.c); break;
       case Act::Untouched: DoUntouched(step); break;
@@ -549,6 +571,12 @@ class CaseRun {
         if (!IsFolder(Join2(out_, step.a))) Fail("folder " + step.a + " does not exist");
         break;
       case Act::WrittenTree: DoWrittenTree(step); break;
+      case Act::StatusesSeen:
+        printf("  %d different \"Extracting: \" texts seen while the walk ran\n", statusesSeen_);
+        if (statusesSeen_ < step.n)
+          Fail("only " + std::to_string(statusesSeen_) + " status texts seen during the walk, expected at least " +
+               std::to_string(step.n));
+        break;
       case Act::Timed:
         printf("figure: %s: listing (start to idle dialog) %.2f s, extraction %.2f s\n", step.a.c_str(),
                startSeconds, extractSeconds);
@@ -695,6 +723,7 @@ class CaseRun {
     for (const std::string& entry : Split(step.a, '|')) expected.push_back(entry);
     std::vector<std::string> actual;
     for (const Entry& entry : ListEntries()) actual.push_back((entry.selected ? "+" : "-") + entry.name);
+    if (verbose) printf("  list: %s\n", Join(actual, "|").c_str());
     if (step.act == Act::ListSet) {
       std::sort(expected.begin(), expected.end());
       std::sort(actual.begin(), actual.end());
@@ -810,7 +839,8 @@ class CaseRun {
 
   // -------------------------------------------------- files
 
-  // "text:..." the bytes themselves, "src:SET/PATH" a source file, "any"
+  // "text:..." the bytes themselves, "src:SET/PATH" a source file (under
+  // the data folder's src), "data:PATH" any file of the data folder, "any"
   // any bytes (the checksum verdict in the list speaks for them).
   bool SourceBytes(const std::string& source, std::string* bytes) {
     if (source.rfind("text:", 0) == 0) {
@@ -818,6 +848,7 @@ class CaseRun {
       return true;
     }
     if (source.rfind("src:", 0) == 0) return ReadWholeFile(Join2(Join2(data_, "src"), source.substr(4)), bytes);
+    if (source.rfind("data:", 0) == 0) return ReadWholeFile(Join2(data_, source.substr(5)), bytes);
     Fail("unknown source " + source);
     return false;
   }
@@ -870,7 +901,7 @@ class CaseRun {
   }
 
   void DoWrittenTree(const Step& step) {
-    std::string sourceFolder = Join2(Join2(data_, "src"), step.b);
+    std::string sourceFolder = Join2(data_, step.b);
     std::vector<std::string> entries;
     std::vector<bool> folders;
     ListTree(sourceFolder, "", &entries, &folders);
@@ -879,10 +910,11 @@ class CaseRun {
       std::string relative = step.a.empty() ? entries[i] : step.a + "\\" + entries[i];
       if (folders[i]) {
         NoteKnown(relative);
+        if (!IsFolder(Join2(out_, relative))) Fail("folder " + relative + " was not created");
         continue;
       }
       ++files;
-      DoWritten(relative, "src:" + step.b + "\\" + entries[i], step.c);
+      DoWritten(relative, "data:" + step.b + "\\" + entries[i], step.c);
     }
     printf("  checked %zu files from %s\n", files, step.b.c_str());
   }
@@ -904,6 +936,8 @@ class CaseRun {
   PROCESS_INFORMATION process_ = {};
   HWND main_ = nullptr;
   HWND pending_ = nullptr;
+  std::string lastSampled_;
+  int statusesSeen_ = 0;
   Command* command_ = nullptr;
   HANDLE commandThread_ = nullptr;
   int stepIndex_ = -1;
@@ -957,6 +991,7 @@ Step SetSel(int index, bool selected) {
   return step;
 }
 Step Exit() { return {Act::Exit}; }
+Step CloseBox() { return {Act::CloseBox}; }
 Step Ended() { return {Act::Ended}; }
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp) {
   return {Act::Written, path, source, dosStamp};
@@ -967,6 +1002,11 @@ Step WrittenTree(const std::string& folder, const std::string& sourceSet, const 
   return {Act::WrittenTree, folder, sourceSet, dosStamp};
 }
 Step Timed(const std::string& label) { return {Act::Timed, label}; }
+Step StatusesSeen(int atLeast) {
+  Step step{Act::StatusesSeen};
+  step.n = atLeast;
+  return step;
+}
 
 // Wine waits up to 2 s for a window manager each time it hides a window it
 // takes as managed; the test display has no window manager, so every

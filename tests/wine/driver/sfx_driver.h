@@ -34,11 +34,13 @@ enum class Act {
   SetFolder,     // type a into the folder edit
   SetSel,        // LB_SETSEL: entry n selected (m = 1) or not (m = 0)
   Exit,          // press "E&xit"; the program must end with exit code 0
+  CloseBox,      // close the main dialog with its close box; it must end with exit code 0
   Ended,         // the program must have ended (or end now) with exit code 0
   Written,       // file a holds the bytes named by b and carries the DOS stamp c
   Untouched,     // file a still holds its seeded bytes and seeded time
   Folder,        // folder a exists
-  WrittenTree,   // every file of the source set b is under folder a, with stamp c
+  WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
+  StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
   Timed,         // print how long the Start and Extract steps took (a = label)
 };
 
@@ -85,11 +87,13 @@ Step Key(int virtualKey, int control);
 Step SetFolder(const std::string& text);
 Step SetSel(int index, bool selected);
 Step Exit();
+Step CloseBox();
 Step Ended();
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp);
 Step Untouched(const std::string& path);
 Step Folder(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
 Step Timed(const std::string& label);
+Step StatusesSeen(int atLeast);
 
 }  // namespace sfxdriver
