@@ -157,6 +157,35 @@ std::vector<Case> MerovinCases() {
             Ask("c.txt...already exists, overwrite?", AnswerNo), Status(kPassed), Untouched("a.txt"),
             Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
 
+  // Commands given in the main dialog while the walk waits for an answer.
+  add(Make("overwrite", "walk-commands-held-off-while-asking", "arj/dup.arj",
+           {Seed("a/x.txt", "old x\r\n"), Start(), Extract(), ClickNow(kStoredPaths), StateNow("paths:on"),
+            ClickNow(IDOK), Ask("x.txt...already exists, overwrite?", AnswerYes), Status(kPassed),
+            List("-a/x.txt|-b/y.txt|-c/x.txt"), Written("a/x.txt", "src:dup/a/x.txt", kSummer),
+            Written("b/y.txt", "src:dup/b/y.txt", kSummer), Written("c/x.txt", "src:dup/c/x.txt", kSummer), Exit()}));
+  add(Make("overwrite", "skip-picked-while-asking", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Seed("c.txt", "old c\r\n"), Start(), Extract(),
+            ClickNow(kSkip), StateNow("policy:skip"), Ask("a.txt...already exists, overwrite?", AnswerYes),
+            Status(kPassed), List("-a.txt|-b.txt|-c.txt"), State("policy:skip"),
+            Written("a.txt", "src:plain/a.txt", kSummer), Untouched("b.txt"), Untouched("c.txt"), Exit()}));
+  // Under "Overwrite" picked while the question is open, "No" keeps the
+  // answer given last (none yet: false), and the later files are overwritten.
+  add(Make("overwrite", "overwrite-picked-while-asking", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Extract(), ClickNow(kOverwrite),
+            Ask("a.txt...already exists, overwrite?", AnswerNo), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
+            State("policy:overwrite"), Untouched("a.txt"), Written("b.txt", "src:plain/b.txt", kWinter),
+            Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
+  add(Make("overwrite", "unselect-all-while-asking", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Start(), Extract(), ClickNow(kUnselectAll),
+            Ask("a.txt...already exists, overwrite?", AnswerYes), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
+            Written("a.txt", "src:plain/a.txt", kSummer), Exit()}));
+  // "Exit" takes effect once the walk has returned: the later members are
+  // still written, then the program ends.
+  add(Make("overwrite", "exit-while-asking", "arj/plain.arj",
+           {Seed("a.txt", "old a\r\n"), Start(), Extract(), ClickNow(IDCANCEL),
+            Ask("a.txt...already exists, overwrite?", AnswerNo), Ended(), Untouched("a.txt"),
+            Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld)}));
+
   // ------------------------------------------------------------ names and folders
   add(Make("names", "same-name-in-folders-without-paths", "arj/dup.arj",
            {Start(), Click(kStoredPaths), List("+x.txt|+x.txt|+y.txt"), Extract(), Status(kFailed),

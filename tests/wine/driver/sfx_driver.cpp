@@ -543,6 +543,14 @@ class CaseRun {
         StartCommand(Control(step.n), BM_CLICK);
         if (SettleTo(Now::Idle, "waiting after a click")) {}
         break;
+      case Act::ClickNow: {
+        // The main dialog stays enabled while the walk waits in a dialog of
+        // its own; a click there runs in that dialog's message loop.
+        DWORD_PTR result;
+        if (!SendMessageTimeoutW(Control(step.n), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &result))
+          Fail("a click on control " + std::to_string(step.n) + " did not return (did it start a second walk?)");
+        break;
+      }
       case Act::Extract: DoExtract(); break;
       case Act::Key: DoKey(step); break;
       case Act::SetFolder: {
@@ -745,7 +753,7 @@ class CaseRun {
   // select:all|none; focus:folder (the caret is in the folder text, all of
   // it selected).
   void DoState(const Step& step) {
-    if (!SettleTo(Now::Idle, "about to read the dialog's state")) return;
+    if (step.m == 0 && !SettleTo(Now::Idle, "about to read the dialog's state")) return;
     for (const std::string& token : Split(step.a, ' ')) {
       if (token.empty()) continue;
       if (token.rfind("paths:", 0) == 0) {
@@ -974,6 +982,16 @@ Step Status(const std::string& text) { return {Act::Status, text}; }
 Step Click(int control) {
   Step step{Act::Click};
   step.n = control;
+  return step;
+}
+Step ClickNow(int control) {
+  Step step{Act::ClickNow};
+  step.n = control;
+  return step;
+}
+Step StateNow(const std::string& tokens) {
+  Step step{Act::State, tokens};
+  step.m = 1;
   return step;
 }
 Step Extract() { return {Act::Extract}; }

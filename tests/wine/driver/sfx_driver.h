@@ -25,10 +25,11 @@ enum class Act {
   List,          // list entries and their selection: a = "+sel|-unsel|..."
   ListSet,       // as List, but in any order (names the sort does not settle)
   ListCount,     // n entries, m of them selected
-  State,         // check and radio states: a = tokens (see StateTokens in the runner)
+  State,         // check and radio states: a = tokens (see DoState in the runner); m = 1: while a window is open
   FolderText,    // the folder edit holds a
   Status,        // the status line holds a
   Click,         // BM_CLICK on control n, then wait
+  ClickNow,      // BM_CLICK on control n while a window of the walk is open; it must return at once
   Extract,       // press "&Extract" (BM_CLICK on IDOK), then wait
   Key,           // key n posted to control m, then wait
   SetFolder,     // type a into the folder edit
@@ -82,6 +83,8 @@ Step State(const std::string& tokens);
 Step FolderText(const std::string& text);
 Step Status(const std::string& text);
 Step Click(int control);
+Step ClickNow(int control);
+Step StateNow(const std::string& tokens);
 Step Extract();
 Step Key(int virtualKey, int control);
 Step SetFolder(const std::string& text);
