@@ -1028,18 +1028,39 @@ Step StatusesSeen(int atLeast) {
 
 // Wine waits up to 2 s for a window manager each time it hides a window it
 // takes as managed; the test display has no window manager, so every
-// closed message box would stall the program that long. Windows of the
-// programs started from here are made unmanaged (the prefix belongs to
-// the test run).
-void UnmanagedWindows() {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return;
-  const wchar_t value[] = L"N";
-  RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
-  RegCloseKey(key);
-}
+// closed message box would stall the program that long. The programs
+// started from here get unmanaged windows; the prefix's setting is put
+// back when the driver ends.
+class UnmanagedWindows {
+ public:
+  UnmanagedWindows() {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    DWORD bytes = sizeof old_;
+    DWORD type = 0;
+    hadOld_ = RegQueryValueExW(key_, L"Managed", nullptr, &type, reinterpret_cast<BYTE*>(old_), &bytes) ==
+                  ERROR_SUCCESS &&
+              type == REG_SZ;
+    oldBytes_ = bytes;
+    const wchar_t value[] = L"N";
+    RegSetValueExW(key_, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
+  }
+  ~UnmanagedWindows() {
+    if (key_ == nullptr) return;
+    if (hadOld_) RegSetValueExW(key_, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(old_), oldBytes_);
+    else RegDeleteValueW(key_, L"Managed");
+    RegCloseKey(key_);
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  wchar_t old_[16] = {};
+  DWORD oldBytes_ = 0;
+  bool hadOld_ = false;
+};
 
 }  // namespace sfxdriver
 
@@ -1073,7 +1094,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "sfx_wine_driver: --bin and --data are needed\n");
     return 2;
   }
-  UnmanagedWindows();
+  UnmanagedWindows unmanaged;
   std::string work = Join2(data, "run");
   MakeFolders(work);
   int passed = 0, failed = 0;
