@@ -6,6 +6,7 @@
 # OUT_DIR/src/<set>/...      the files each archive was made from (the
 #                            driver compares extracted files with these)
 # OUT_DIR/arj/<set>.arj      made by Debian's arj from OUT_DIR/src/<set>
+#                            (late-path-method5.arj: late-path.arj with one byte changed)
 # OUT_DIR/fixture/<case>.arj damaged or unusual archives, by our fixture writer
 # OUT_DIR/lzh/*.lzh          LZH archives of OUT_DIR/lzh/tree (make_lzh_archives.py)
 #
@@ -118,6 +119,28 @@ rm -f "$out/methods_text.tmp"
 
 "$fixture_tool" --all "$out/fixture"
 
+# An archive whose first member (no path) has method 5 and whose second has
+# a path: arj's archive with the first local header's method byte set to 5
+# (the reader checks no header CRC). The byte sits 9 bytes into that header:
+# id (2), size (2), first-header size, versions (2), host, flags, method.
+put late-path first.txt 202307140926.54 $'first\r\n'
+put late-path sub/second.txt 202307140926.54 $'second\r\n'
+arj_set late-path -m0 -- first.txt sub/second.txt
+python3 - "$out/arj/late-path.arj" "$out/arj/late-path-method5.arj" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+main_size = struct.unpack_from("<H", data, 2)[0]
+at = 4 + main_size + 4  # behind the main header and its CRC
+while True:  # the main header's extended headers
+    size = struct.unpack_from("<H", data, at)[0]
+    at += 2
+    if size == 0:
+        break
+    at += size + 4
+assert data[at:at + 2] == b"\x60\xea"
+data[at + 9] = 5
+open(sys.argv[2], "wb").write(data)
+PY
 # LZH archives for Poradex: every method at every header level from the
 # Java LHA library and one from the jlha command, over a small tree with
 # folders (one of them empty), by the LZH area's own script. Made in UTC

@@ -284,6 +284,12 @@ std::vector<Case> MerovinCases() {
            {Start(), SetFolder("$OUTSLASH/typed"), Extract(),
             Box("Unsupported compression method", "Unable to extract..."),
             Status("Extracting: $OUT\\typed\\a.txt"), List("+a.txt|+b.txt"), Exit()}));
+  // A walk that ends early judges "Use Stored Paths" by the members it
+  // reached alone.
+  add(Make("damaged", "early-end-judges-paths-by-members-reached", "arj/late-path-method5.arj",
+           {Start(), State("paths:on"), List("+first.txt|+sub/second.txt"), Extract(),
+            Box("Unsupported compression method", "Unable to extract..."), State("paths:disabled"),
+            List("+first.txt|+sub/second.txt"), Exit()}));
   add(Make("damaged", "unsupported-method-after-skip", "fixture/method5-first.arj",
            {Start(), SetSel(0, false), Extract(), Status(kPassed), List("-a.txt|-b.txt"),
             Written("b.txt", "text:bravo\r\n", kFixture), Exit()}));
