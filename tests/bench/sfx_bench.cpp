@@ -1,8 +1,10 @@
-// Runs Merovin's production header walk and decoders natively over an ARJ
-// archive and prints the output rate and the peak memory.
-//   sfx_bench [--check | --write FOLDER] [--repeat N] ARCHIVE
+// Runs a program's production header walk and decoders natively over an
+// archive and prints the output rate and the peak memory: Merovin's over an
+// ARJ archive, or with --lzh Poradex's over an LZH archive.
+//   sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] ARCHIVE
 // --check (the default) sends the members to /dev/null, so only decoding and
-// the CRC-32 are timed; --write extracts them into FOLDER (flat names).
+// the checksum are timed; --write extracts them into FOLDER (flat names).
+// Folder and link members are skipped: they carry no data.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "programs/merovin/merovin_hooks.h"
+#include "programs/poradex/poradex_hooks.h"
 #include "tests/support/native_walk.h"
 
 // The heap blocks the product asks for, counted through the linker's
@@ -51,7 +54,7 @@ double Now() {
 }
 
 int Usage() {
-  fprintf(stderr, "usage: sfx_bench [--check | --write FOLDER] [--repeat N] ARCHIVE\n");
+  fprintf(stderr, "usage: sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] ARCHIVE\n");
   return 2;
 }
 
@@ -61,8 +64,11 @@ int main(int argc, char** argv) {
   const char* folder = nullptr;
   const char* archive = nullptr;
   int repeat = 1;
+  const FormatHooks* hooks = &kMerovinHooks;
   for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--check") == 0) {
+    if (strcmp(argv[i], "--lzh") == 0) {
+      hooks = &kPoradexHooks;
+    } else if (strcmp(argv[i], "--check") == 0) {
       folder = nullptr;
     } else if (strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
       folder = argv[++i];
@@ -80,17 +86,20 @@ int main(int argc, char** argv) {
   long long bytes = 0;
   int members = 0;
   int failed = 0;
+  int unsupported = 0;
   size_t memberPeak = 0;
   for (int round = 0; round < repeat; ++round) {
-    if (!OpenNativeArchive(archive, &kMerovinHooks)) {
+    if (!OpenNativeArchive(archive, hooks)) {
       fprintf(stderr, "cannot open %s\n", archive);
       return 1;
     }
     bytes = 0;
     members = 0;
     failed = 0;
+    unsupported = 0;
     double start = Now();
     WalkNativeArchive([&] {
+      if (gSfx.member.isFolder || gSfx.member.isLink) return true;
       std::string output = "/dev/null";
       if (folder != nullptr) {
         std::string name = gSfx.member.storedName;
@@ -102,7 +111,10 @@ int main(int argc, char** argv) {
       gPeakBytes = gLiveBytes;
       NativeExtraction result = ExtractCurrentMember(output.c_str());
       if (gPeakBytes - before > memberPeak) memberPeak = gPeakBytes - before;
-      if (!result.passed) {
+      if (!result.supported) {
+        ++unsupported;
+        fprintf(stderr, "UNSUPPORTED: %s\n", gSfx.member.storedName);
+      } else if (!result.passed) {
         ++failed;
         fprintf(stderr, "FAILED: %s\n", gSfx.member.storedName);
       }
@@ -115,9 +127,9 @@ int main(int argc, char** argv) {
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   printf("archive: %s\n", archive);
-  printf("members: %d (%d failed), output: %lld bytes, mode: %s\n", members, failed, bytes,
-         folder ? "write" : "check");
+  printf("members: %d (%d failed, %d unsupported), output: %lld bytes, mode: %s\n", members,
+         failed, unsupported, bytes, folder ? "write" : "check");
   printf("time: %.3f s (best of %d), rate: %.1f MB/s\n", best, repeat, bytes / 1e6 / best);
   printf("peak heap per member: %zu bytes, peak RSS: %ld KiB\n", memberPeak, usage.ru_maxrss);
-  return failed == 0 ? 0 : 1;
+  return failed == 0 && unsupported == 0 ? 0 : 1;
 }
