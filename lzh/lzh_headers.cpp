@@ -10,8 +10,6 @@ const uint8_t kDirectorySeparator = 0xFF;
 // Level 2 keeps its CRC, OS id and first extended-header size after the
 // 22 bytes that every level shares.
 const uint32_t kLevel2FixedBytes = 26;
-const uint64_t kUnixEpochInFileTimeSeconds = 11644473600ull;  // 1601-01-01 to 1970-01-01
-const uint64_t kFileTimeTicksPerSecond = 10000000ull;
 
 const LzhFixedHeader& FixedHeader() {
   return *reinterpret_cast<const LzhFixedHeader*>(gSfx.currentHeader);
@@ -120,8 +118,7 @@ bool ReadLevel2(uint64_t headerPosition, uint64_t fileSize, LzhLayout& layout) {
   gSfx.member.checksum = ReadLe16(header + 21);
   MemberHeader& member = gSfx.member;
   member.hasUtcTime = true;
-  member.utcFileTime =
-      (ReadLe32(FixedHeader().stamp) + kUnixEpochInFileTimeSeconds) * kFileTimeTicksPerSecond;
+  member.utcFileTime = FileTimeFromUnixTime(ReadLe32(FixedHeader().stamp));
   member.dosTime = 0;
   member.dosDate = 0;
 
