@@ -10,9 +10,11 @@
 # OUT_DIR/fixture/<case>.arj damaged or unusual archives, by our fixture writer
 # OUT_DIR/lzh/*.lzh          LZH archives of OUT_DIR/lzh/tree (make_lzh_archives.py)
 #
-# Every source file gets a fixed modification time. arj stores it as local
-# time, so the script runs in UTC: the DOS stamp in each archive is then the
-# very time given to touch below, which is what the driver's table expects.
+# Every source file gets a fixed modification time. arj on Linux marks its
+# members as made on a Unix host and stores the Unix time; the Java LHA
+# library stores a local DOS stamp at header levels 0 and 1. The script runs
+# in UTC, so every stamp is the very time given to touch (or os.utime) here,
+# which is what the driver's tables expect.
 set -euo pipefail
 
 out=${1:?usage: make_wine_data.sh OUT_DIR FIXTURE_TOOL}

@@ -335,8 +335,10 @@ std::vector<Case> MerovinCases() {
   // ------------------------------------------------------------ many members
   Case many = Make("many", "5000-members", "arj/many.arj",
                    {Start(), State("paths:on"), ListCount(5000, 5000), Extract(), Status(kPassed), ListCount(5000, 0),
-                    Timed("5000 stored members in 50 folders"), StatusesSeen(10),
-                    WrittenTree("", "src/many", kSummer), Exit()});
+                    StatusesSeen(10), WrittenTree("", "src/many", kSummer),
+                    // Listing walks: bare names (each name 50 times), then with paths again.
+                    Click(kStoredPaths), ListCount(5000, 5000), Click(kStoredPaths), ListCount(5000, 5000),
+                    Timed("5000 stored members in 50 folders"), Exit()});
   many.timeoutSeconds = 1200;
   add(many);
   return cases;

@@ -356,6 +356,7 @@ class CaseRun {
   }
 
   double startSeconds = 0, extractSeconds = 0;
+  std::vector<double> clickSeconds;
 
  private:
   void Fail(const std::string& what) {
@@ -539,10 +540,13 @@ class CaseRun {
       case Act::State: DoState(step); break;
       case Act::FolderText: ExpectText(Control(kFolderEdit), Expand(step.a), "folder text"); break;
       case Act::Status: ExpectText(Control(kStatusLine), Expand(step.a), "status line"); break;
-      case Act::Click:
+      case Act::Click: {
+        DWORD started = GetTickCount();
         StartCommand(Control(step.n), BM_CLICK);
-        if (SettleTo(Now::Idle, "waiting after a click")) {}
+        SettleTo(Now::Idle, "waiting after a click");
+        clickSeconds.push_back((GetTickCount() - started) / 1000.0);
         break;
+      }
       case Act::ClickNow: {
         // The main dialog stays enabled while the walk waits in a dialog of
         // its own; a click there runs in that dialog's message loop.
@@ -585,11 +589,19 @@ class CaseRun {
           Fail("only " + std::to_string(statusesSeen_) + " status texts seen during the walk, expected at least " +
                std::to_string(step.n));
         break;
-      case Act::Timed:
-        printf("figure: %s: listing (start to idle dialog) %.2f s, extraction %.2f s\n", step.a.c_str(),
-               startSeconds, extractSeconds);
+      case Act::Timed: {
+        std::string clicks;
+        for (double seconds : clickSeconds) {
+          char figure[32];
+          snprintf(figure, sizeof figure, "%s%.2f s", clicks.empty() ? "" : ", ", seconds);
+          clicks += figure;
+        }
+        printf("figure: %s: start to idle dialog (the first listing, dialog not yet shown) %.2f s, "
+               "extraction %.2f s, clicks (each a listing walk into the shown list) %s\n",
+               step.a.c_str(), startSeconds, extractSeconds, clicks.empty() ? "none" : clicks.c_str());
         fflush(stdout);
         break;
+      }
     }
   }
 
@@ -1103,15 +1115,11 @@ int main(int argc, char** argv) {
     if (!only.empty() && c.name != only) continue;
     DWORD started = GetTickCount();
     std::vector<std::string> failures;
-    double startSeconds, extractSeconds;
     {
+      // The program is gone when the run ends, whatever happened.
       CaseRun run(c, bin, data, work);
       failures = run.Run();
-      startSeconds = run.startSeconds;
-      extractSeconds = run.extractSeconds;
     }
-    (void)startSeconds;
-    (void)extractSeconds;
     double seconds = (GetTickCount() - started) / 1000.0;
     if (failures.empty()) {
       ++passed;
