@@ -219,9 +219,18 @@ void WalkArchive(HWND dialog, bool listing) {
   gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
   gSfx.lastFoundIndex = -1;
   gSfx.namesHavePaths = false;
-  if (listing) SendMessageA(gList, LB_RESETCONTENT, 0, 0);
+  if (listing) {
+    // A list that is on screen would repaint after every entry added.
+    SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(gList, LB_RESETCONTENT, 0, 0);
+  }
 
-  if (WalkMembers(dialog, listing) == StepEndWithReport) CloseWithReport(dialog, listing);
+  MemberStep end = WalkMembers(dialog, listing);
+  if (listing) {
+    SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(gList, nullptr, TRUE);
+  }
+  if (end == StepEndWithReport) CloseWithReport(dialog, listing);
 
   ReleaseBlock(gSfx.headerBuffer);
   gSfx.headerBuffer = nullptr;
