@@ -4,12 +4,7 @@
 # `ctest -R arj_make_fuzz_seeds`:
 #   mkdir -p fuzz_work/arj_walk && tests/fuzz/fuzz_arj_walk -max_total_time=3600 \
 #     -max_len=8192 -timeout=10 fuzz_work/arj_walk test_data/arj_seeds
-# The walk and the member I/O are compiled into the target as well, so that
-# libFuzzer sees their coverage (the libraries are built without it); the
-# linker then takes nothing of theirs from the libraries.
-sfx_fuzz_target(fuzz_arj_walk
-  SOURCES fuzz_arj_walk.cpp ${PROJECT_SOURCE_DIR}/arj/arj_headers.cpp
-          ${PROJECT_SOURCE_DIR}/shell/member_io.cpp ${PROJECT_SOURCE_DIR}/shell/path_text.cpp
+sfx_fuzz_target(fuzz_arj_walk SOURCES fuzz_arj_walk.cpp
   LIBS merovin_hooks sfx_native_walk)
 
 set(arj_seeds ${CMAKE_BINARY_DIR}/test_data/arj_seeds)
