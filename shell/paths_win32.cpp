@@ -21,6 +21,12 @@ bool PathExists(char* path) {
   return true;
 }
 
+bool FolderExists(char* folder) {
+  if (PathExists(folder)) return true;
+  DWORD attributes = GetFileAttributesA(folder);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 void CreateFolders(const char* folderPath) {
   char folder[kPathBytes];
   CopyText(folderPath, folder, sizeof folder);

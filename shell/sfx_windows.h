@@ -32,6 +32,10 @@ void RestrictDllSearch();
 int32_t LocateArchive();
 
 bool PathExists(char* path);
+// Whether a member's folder is there to write into: PathExists, and for a
+// drive root, which PathExists finds only when it holds something, also an
+// empty one.
+bool FolderExists(char* folder);
 void CreateFolders(const char* folderPath);
 void CentreWindow(HWND window);
 

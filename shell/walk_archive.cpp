@@ -150,7 +150,7 @@ MemberStep ExtractMember(HWND dialog) {
     char folder[kPathBytes];
     FolderPart(path, folder, sizeof folder);
     CreateFolders(folder);
-    if (!PathExists(folder)) {
+    if (!FolderExists(folder)) {
       ShowMessage(folder, "Error Changing Dir");
       return StepEndWithReport;
     }

@@ -70,6 +70,18 @@ void TestEmptyDriveRoot() {
   CreateFolders(root.c_str());
   CreateFolders(gDrive.c_str());
   CHECK(Entries(gDrive).empty());
+
+  // Members can still be written into it: the driver asks FolderExists.
+  char text[kPathBytes];
+  CopyText(root.c_str(), text, sizeof text);
+  CHECK(FolderExists(text));
+  CopyText(On("\\missing").c_str(), text, sizeof text);
+  CHECK(!FolderExists(text));
+  MakeFile(On("\\plain"));
+  CopyText(On("\\plain\\").c_str(), text, sizeof text);
+  CHECK(!FolderExists(text));
+  DeleteFileA(On("\\plain").c_str());
+  CHECK(Entries(gDrive).empty());
 }
 
 void TestCreateFolders() {
