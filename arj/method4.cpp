@@ -6,28 +6,27 @@
 
 namespace {
 
-// A second stage of 16 stream bits: `word` keeps `count` unused bits at its
-// top, the next stream bit highest, zeros below.
+// The second stage of 16 stream bits, W with its count N. The bits W holds
+// are always the stream's next ones, so they are read straight from the
+// wide reader, which stands at the decoder's next bit; only N is kept. It
+// tells how far the stage has drawn ahead from the bit reader, and so where
+// gBitReader ends.
 struct Method4Bits {
-  uint16_t word;
-  int count;  // 0 to 16
-  BitReader reader;  // the decoder's copy of gBitReader, stored back at the end
+  WideBits stream;
+  int count;  // N: staged bits not yet used, 0 to 16
 };
 
-// Appends exactly the next 16 - count stream bits behind the bits still held.
-SFX_STEP void RefillMethod4Bits(Method4Bits& bits) {
-  bits.word = static_cast<uint16_t>(bits.word | (bits.reader.bitBuffer >> bits.count));
-  FillBits(bits.reader, 16 - bits.count);
-  bits.count = 16;
+// Before n bits are used: a stage holding fewer draws the next 16 - N
+// stream bits in behind them.
+SFX_STEP void StageMethod4Bits(Method4Bits& bits, int n) {
+  if (n > bits.count) bits.count = 16;
+  bits.count -= n;
 }
 
 // The next n (1 to 13) stream bits, first bit highest.
 SFX_STEP unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
-  if (n > bits.count) RefillMethod4Bits(bits);
-  unsigned value = static_cast<unsigned>(bits.word) >> (16 - n);
-  bits.word = static_cast<uint16_t>(bits.word << n);
-  bits.count -= n;
-  return value;
+  StageMethod4Bits(bits, n);
+  return GetBits(bits.stream, n);
 }
 
 // Up to `widest - firstWidth` 1 bits, each widening the field by one and
@@ -36,13 +35,13 @@ SFX_STEP unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
 // first: refilling before W runs dry appends the same stream bits.
 SFX_STEP unsigned ReadPrefixCode(Method4Bits& bits, int firstWidth, int widest) {
   int most = widest - firstWidth;
-  if (bits.count <= most) RefillMethod4Bits(bits);
-  unsigned word = bits.word;
-  int ones = 0;
-  while (ones < most && (word & (0x8000u >> ones)) != 0) ++ones;
+  if (bits.count <= most) bits.count = 16;
+  // The 1 bits at the top, counted up to `most` by a stop bit below them.
+  unsigned zeros = ~PeekBits16(bits.stream) & 0xFFFFu;
+  int ones = __builtin_clz((zeros << 16) | (0x80000000u >> most));
   int prefix = ones < most ? ones + 1 : most;
-  bits.word = static_cast<uint16_t>(word << prefix);
   bits.count -= prefix;
+  FillBits(bits.stream, prefix);
   int width = firstWidth + ones;
   unsigned base = ((1u << ones) - 1) << firstWidth;
   return width == 0 ? 0 : base + ReadMethod4BitField(bits, width);
@@ -61,7 +60,7 @@ SFX_STEP unsigned ReadPositionCode(Method4Bits& bits) { return ReadPrefixCode(bi
 bool DecodeArjMethod4() {
   uint8_t* window = gSfx.methodWindow;
   ResetBitReader();
-  Method4Bits bits = {0, 0, gBitReader};
+  Method4Bits bits = {LoadWideBits(), 0};
   int r = 0;
   // Counted down so that a last match overshooting the size cannot overflow.
   for (int32_t left = gSfx.member.originalSize; left > 0;) {
@@ -78,6 +77,8 @@ bool DecodeArjMethod4() {
     CopyInWindow(window, r, i, length);
   }
   if (r > 0) WriteOutput(window, r);
-  gBitReader = bits.reader;
+  // The bit reader stands behind the bits still staged.
+  FillBits(bits.stream, bits.count);
+  StoreWideBits(bits.stream);
   return true;
 }

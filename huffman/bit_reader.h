@@ -1,6 +1,7 @@
 // The most-significant-bit-first view of a member's compressed bytes, 16
 // bits ahead, shared by every decoder that reads through ArchiveInput.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "../shell/sfx_shell.h"
@@ -60,3 +61,62 @@ SFX_STEP unsigned GetBits(BitReader& reader, int n) {
 // The same on gBitReader itself.
 void FillBits(int n);
 unsigned GetBits(int n);
+
+// The hot loops' copy of the reader: a machine word of stream bits taken
+// ahead, refilled a word at a time straight from ArchiveInput's chunk while
+// the chunk still holds that many bytes, a byte at a time as FillBits does
+// otherwise. It always has the next 16 bits in view, as bitBuffer does.
+// StoreWideBits hands the whole bytes it took beyond BitReader's 16 + 0..7
+// bits back to ArchiveInput, so gBitReader and ArchiveInput end exactly as
+// the 16-bit reader would leave them.
+typedef size_t BitWord;  // 32 bits in the stubs, 64 natively
+const int kBitWordBits = static_cast<int>(sizeof(BitWord) * 8);
+
+struct WideBits {
+  BitWord bits;  // the next stream bit highest; below `count` bits, zeros or
+                 // the true bits of the next byte
+  int count;     // 16 to kBitWordBits once refilled
+};
+
+WideBits LoadWideBits();  // from gBitReader
+void StoreWideBits(WideBits bits);
+
+// The bytes one at a time through ReadArchiveByte, up to 16 bits in view:
+// at a chunk's end and after the member's end.
+void RefillWideBitsByByte(WideBits& bits);
+
+SFX_STEP void RefillWideBits(WideBits& bits) {
+  ArchiveInput& input = gSfx.archiveInput;
+  uint32_t next = static_cast<uint32_t>(input.position) + 1;
+  if (next + sizeof(BitWord) > input.filled) {
+    RefillWideBitsByByte(bits);
+    return;
+  }
+  // A whole word from inside the chunk, first byte highest; the bytes that
+  // fit whole are taken, part of the next one may enter below `count`.
+  const uint8_t* from = input.buffer + next;
+  BitWord word = 0;
+  for (size_t i = 0; i < sizeof(BitWord); ++i) word = (word << 8) | from[i];
+  bits.bits |= word >> bits.count;
+  int taken = (kBitWordBits - bits.count) >> 3;
+  input.position = static_cast<uint16_t>(input.position + taken);
+  input.remaining -= taken;
+  bits.count += taken * 8;
+}
+
+SFX_STEP unsigned PeekBits16(const WideBits& bits) {
+  return static_cast<unsigned>(bits.bits >> (kBitWordBits - 16));
+}
+SFX_STEP unsigned PeekBits16(const BitReader& reader) { return reader.bitBuffer; }
+
+SFX_STEP void FillBits(WideBits& bits, int n) {
+  bits.bits <<= n;
+  bits.count -= n;
+  if (bits.count < 16) RefillWideBits(bits);
+}
+
+SFX_STEP unsigned GetBits(WideBits& bits, int n) {
+  unsigned value = PeekBits16(bits) >> (16 - n);
+  FillBits(bits, n);
+  return value;
+}

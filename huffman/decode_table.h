@@ -25,9 +25,11 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
 // Resolves the next code against a table built by BuildDecodeTable (or
 // filled with one symbol) and consumes it. Reads bits 15 down to 0 of
 // bitBuffer without consuming, then the code's length at once.
-SFX_STEP unsigned DecodeWithTable(BitReader& reader, const uint16_t* table, int tableBits, unsigned n,
-                                const uint8_t* lengths) {
-  unsigned bits = reader.bitBuffer;
+// `Reader` is BitReader or WideBits.
+template <typename Reader>
+SFX_STEP unsigned DecodeWithTable(Reader& reader, const uint16_t* table, int tableBits, unsigned n,
+                                  const uint8_t* lengths) {
+  unsigned bits = PeekBits16(reader);
   unsigned v = table[bits >> (16 - tableBits)];
   if (v >= n) {
     unsigned mask = 1u << (15 - tableBits);

@@ -146,13 +146,13 @@ __attribute__((noinline)) bool StartBlock(HuffmanBlock& block) {
 }
 
 // The next symbol, 0 to 509; 0 with endOfData set at the end of the data,
-// kDamaged when a block's tables break a limit. `reader` is the loop's copy
-// of gBitReader; the table readers work on gBitReader itself.
-SFX_STEP int DecodeSymbol(HuffmanBlock& block, BitReader& reader) {
+// kDamaged when a block's tables break a limit. `reader` is the loop's wide
+// copy of gBitReader; the table readers work on gBitReader itself.
+SFX_STEP int DecodeSymbol(HuffmanBlock& block, WideBits& reader) {
   if (block.blockRemaining == 0) {
-    gBitReader = reader;
+    StoreWideBits(reader);
     bool read = StartBlock(block);
-    reader = gBitReader;
+    reader = LoadWideBits();
     if (!read) return kDamaged;
     if (block.endOfData) return 0;
   }
@@ -163,7 +163,7 @@ SFX_STEP int DecodeSymbol(HuffmanBlock& block, BitReader& reader) {
 
 // A position code j, then j - 1 extra bits: the distance value d; the copy
 // source lies d + 1 bytes back.
-SFX_STEP unsigned DecodePosition(const HuffmanBlock& block, BitReader& reader) {
+SFX_STEP unsigned DecodePosition(const HuffmanBlock& block, WideBits& reader) {
   unsigned j = DecodeWithTable(reader, block.smallTable, kSmallTableBits, block.positions->count,
                                block.smallLengths);
   if (j == 0) return 0;
@@ -179,7 +179,7 @@ const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
 // Runs the symbols of the member into the window until its original size
 // is produced. False when the data broke a limit.
 bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
-  BitReader reader = gBitReader;
+  WideBits reader = LoadWideBits();
   int windowPos = 0;
   bool intact = true;
   // Counted down so that a last copy overshooting the size cannot overflow.
@@ -195,7 +195,7 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
         WriteFileBytes(gSfx.outputFile, window, static_cast<uint32_t>(windowPos));
         FeedChecksum(window, windowPos);
       }
-      gBitReader = reader;
+      StoreWideBits(reader);
       return true;
     }
     if (c < 256) {
@@ -215,7 +215,7 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
     CopyInWindow(window, windowPos, source, length);
   }
   if (windowPos > 0) WriteOutput(window, windowPos);
-  gBitReader = reader;
+  StoreWideBits(reader);
   return intact;
 }
 
