@@ -252,6 +252,10 @@ std::vector<Case> MerovinCases() {
   add(Make("names", "folder-text-cleared", "arj/plain.arj",
            Then({Start(), SetFolder(""), Extract(), Status(kPassed), FolderText("$OUT")},
                 Then(PlainWritten(), {Exit()}))));
+  add(Make("names", "empty-drive-root", "arj/plain.arj",
+           Then({MapDrive("drive"), Start(), SetFolder("$DRIVE\\"), Extract(), Status(kPassed),
+                 List("-a.txt|-b.txt|-c.txt")},
+                Then(PlainWritten("drive"), {Exit()}))));
   add(Make("names", "folder-missing-created", "arj/dup.arj",
            {Start(), SetFolder("$OUT\\new\\place"), Extract(), Status(kPassed),
             Written("new/place/a/x.txt", "src:dup/a/x.txt", kSummer),

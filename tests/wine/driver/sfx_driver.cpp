@@ -371,8 +371,9 @@ class CaseRun {
   }
 
   std::string Expand(const std::string& text) const {
-    return Replace(Replace(Replace(text, "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE",
-                   caseFolder_);
+    return Replace(Replace(Replace(Replace(text, "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE",
+                           caseFolder_),
+                   "$DRIVE", drive_);
   }
 
   // -------------------------------------------------- talking to controls
@@ -583,6 +584,7 @@ class CaseRun {
         if (!IsFolder(Join2(out_, step.a))) Fail("folder " + step.a + " does not exist");
         break;
       case Act::WrittenTree: DoWrittenTree(step); break;
+      case Act::MapDrive: DoMapDrive(step); break;
       case Act::StatusesSeen:
         printf("  %d different \"Extracting: \" texts seen while the walk ran\n", statusesSeen_);
         if (statusesSeen_ < step.n)
@@ -873,6 +875,17 @@ class CaseRun {
     return false;
   }
 
+  // The drive letter comes from with_spare_drive.sh, which has mapped it to
+  // this very folder (CMakeLists.txt names it), so the case owns a whole
+  // drive, root included.
+  void DoMapDrive(const Step& step) {
+    if (!MakeFolders(Join2(out_, step.a))) return Fail("cannot make folder " + step.a);
+    NoteKnown(step.a);
+    const char* drive = getenv("SFX_SPARE_DRIVE");
+    if (drive == nullptr || *drive == 0) return Fail("no spare drive: run the group through with_spare_drive.sh");
+    drive_ = drive;
+  }
+
   void DoWritten(const std::string& relative, const std::string& source, const std::string& dosStamp) {
     NoteKnown(relative);
     std::string path = Join2(out_, relative);
@@ -952,6 +965,7 @@ class CaseRun {
 
   const Case& case_;
   std::string bin_, data_, caseFolder_, out_;
+  std::string drive_;  // the spare drive of MapDrive ("s:")
   DWORD deadline_;
   PROCESS_INFORMATION process_ = {};
   HWND main_ = nullptr;
@@ -1014,6 +1028,7 @@ Step Key(int virtualKey, int control) {
   return step;
 }
 Step SetFolder(const std::string& text) { return {Act::SetFolder, text}; }
+Step MapDrive(const std::string& folder) { return {Act::MapDrive, folder}; }
 Step SetSel(int index, bool selected) {
   Step step{Act::SetSel};
   step.n = index;

@@ -43,6 +43,7 @@ enum class Act {
   WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
   StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
   Timed,         // print how long the Start and Extract steps took (a = label)
+  MapDrive,      // before Start: folder a in the output folder is the root of the spare drive $DRIVE
 };
 
 // Answers to the overwrite question.
@@ -98,5 +99,6 @@ Step Folder(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
 Step Timed(const std::string& label);
 Step StatusesSeen(int atLeast);
+Step MapDrive(const std::string& folder);
 
 }  // namespace sfxdriver
