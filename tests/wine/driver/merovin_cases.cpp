@@ -28,13 +28,7 @@ const int kStoredPaths = 401, kMemberList = 301, kFolderEdit = 101, kConfirm = 5
           kSelectAll = 121, kUnselectAll = 122;
 
 Case Make(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
-  Case c;
-  c.group = group;
-  c.name = name;
-  c.program = "Merovin";
-  c.archive = archive;
-  c.steps = std::move(steps);
-  return c;
+  return MakeCase("Merovin", group, name, archive, std::move(steps));
 }
 
 Case Shaped(const char* group, const char* name, Shape shape, int bytes, const char* exeName,

@@ -23,13 +23,7 @@ const char* const kTreeEntries =
     "+docs\\readme.txt|+empty\\|+empty.bin|+words.txt";
 
 Case Make(const std::string& group, const std::string& name, const std::string& archive, std::vector<Step> steps) {
-  Case c;
-  c.group = group;
-  c.name = name;
-  c.program = "Poradex";
-  c.archive = archive;
-  c.steps = std::move(steps);
-  return c;
+  return MakeCase("Poradex", group, name, archive, std::move(steps));
 }
 
 Case Bare(const char* name, const char* exeName) {

@@ -1027,6 +1027,17 @@ Step Key(int virtualKey, int control) {
   step.m = control;
   return step;
 }
+Case MakeCase(const std::string& program, const std::string& group, const std::string& name,
+              const std::string& archive, std::vector<Step> steps) {
+  Case c;
+  c.group = group;
+  c.name = name;
+  c.program = program;
+  c.archive = archive;
+  c.steps = std::move(steps);
+  return c;
+}
+
 Step SetFolder(const std::string& text) { return {Act::SetFolder, text}; }
 Step MapDrive(const std::string& folder) { return {Act::MapDrive, folder}; }
 Step SetSel(int index, bool selected) {

@@ -68,6 +68,10 @@ struct Case {
   int timeoutSeconds = 60;  // for the whole case
 };
 
+// A case of `program` over `archive` (appended to the stub).
+Case MakeCase(const std::string& program, const std::string& group, const std::string& name,
+              const std::string& archive, std::vector<Step> steps);
+
 std::vector<Case> MerovinCases();
 std::vector<Case> PoradexCases();
 
