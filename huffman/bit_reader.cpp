@@ -39,9 +39,10 @@ void StoreWideBits(WideBits bits) {
   gBitReader.pendingBits = static_cast<int16_t>(pending);
 }
 
-void RefillWideBitsByByte(WideBits& bits) {
+WideBits RefillWideBitsByByte(WideBits bits) {
   while (bits.count < 16) {
     bits.bits |= static_cast<BitWord>(ReadArchiveByte()) << (kBitWordBits - 8 - bits.count);
     bits.count += 8;
   }
+  return bits;
 }

@@ -83,13 +83,14 @@ void StoreWideBits(WideBits bits);
 
 // The bytes one at a time through ReadArchiveByte, up to 16 bits in view:
 // at a chunk's end and after the member's end.
-void RefillWideBitsByByte(WideBits& bits);
+// Taken and given by value so that a loop's copy can stay in registers.
+WideBits RefillWideBitsByByte(WideBits bits);
 
 SFX_STEP void RefillWideBits(WideBits& bits) {
   ArchiveInput& input = gSfx.archiveInput;
   uint32_t next = static_cast<uint32_t>(input.position) + 1;
   if (next + sizeof(BitWord) > input.filled) {
-    RefillWideBitsByByte(bits);
+    bits = RefillWideBitsByByte(bits);
     return;
   }
   // A whole word from inside the chunk, first byte highest; the bytes that

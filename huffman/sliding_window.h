@@ -20,20 +20,55 @@ SFX_STEP void PutWindowByte(uint8_t* window, int& windowPos, uint8_t byte) {
   }
 }
 
-// Copies `length` (at most 256) bytes from `source` to windowPos, one byte
-// at a time and forward, so an overlapping source repeats the bytes this
-// copy has just written. Both positions are inside the window.
+// Copies pieces of 4 or 8 bytes, the last piece ending at the copy's end
+// and overlapping the one before it. The source lies at least 8 bytes away
+// from the destination, so each piece reads only bytes that this copy has
+// written before it or does not write at all.
+SFX_STEP void CopyPieces(uint8_t* to, const uint8_t* from, int length) {
+  if (length >= 8) {
+    for (int k = 0; k < length - 8; k += 8) memcpy(to + k, from + k, 8);
+    memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    memcpy(to, from, 4);
+    memcpy(to + length - 4, from + length - 4, 4);
+  } else {
+    for (int k = 0; k < length; ++k) to[k] = from[k];
+  }
+}
+
+// What copying one byte at a time and forward gives. A source less than 8
+// bytes behind repeats its bytes with that period, so once a stretch of
+// whole periods of at least 8 bytes is written, the rest copies from that
+// far back.
+SFX_STEP void CopyForward(uint8_t* to, const uint8_t* from, int length) {
+  int gap = static_cast<int>(to - from);
+  if (gap < 8 && gap > -8) {
+    // A source a whole window back is the destination itself.
+    if (gap <= 0) {
+      for (int k = 0; k < length; ++k) to[k] = from[k];
+      return;
+    }
+    int period = gap;
+    while (period < 8) period += gap;
+    int head = length < period ? length : period;
+    for (int k = 0; k < head; ++k) to[k] = from[k];
+    if (length <= period) return;
+    from = to;
+    to += period;
+    length -= period;
+  }
+  CopyPieces(to, from, length);
+}
+
+// Copies `length` (at most 256) bytes from `source` to windowPos, as one
+// byte at a time and forward would, so an overlapping source repeats the
+// bytes this copy has just written. Both positions are inside the window.
 SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int length) {
   int pos = windowPos;
-  if (source < pos && pos < kFastCopyLimit) {
-    // Neither side can reach the window's end: no test per byte.
-    uint8_t* to = window + pos;
-    const uint8_t* from = window + source;
-    int k = 0;
-    // Eight bytes at a time when each piece's source was written before it.
-    if (pos - source >= 8)
-      for (; k + 8 <= length; k += 8) memcpy(to + k, from + k, 8);
-    for (; k < length; ++k) to[k] = from[k];
+  if (pos + length < kWindowBytes && source + length <= kWindowBytes) {
+    // Neither side reaches the window's end, which holds for every source
+    // behind a write position below kFastCopyLimit: no test per byte.
+    CopyForward(window + pos, window + source, length);
     windowPos = pos + length;
     return;
   }

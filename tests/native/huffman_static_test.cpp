@@ -181,6 +181,35 @@ TEST(StaticHuffmanTest, CopiesAtTheWindowEdges) {
   }
 }
 
+// Copies move in pieces where the source allows: every distance from the
+// previous byte up to 8 back, and from the oldest bytes of the window, whose
+// source lies just ahead of the write position, at lengths around the piece
+// sizes.
+TEST(StaticHuffmanTest, CopiesAtEveryShortAndLongestDistance) {
+  std::mt19937 random(11);
+  BitWriter writer;
+  ExpectedOutput expected;
+  StaticBlock block = FlatBlock();
+  std::vector<unsigned> distances;
+  for (unsigned d = 0; d <= 9; ++d) distances.push_back(d);
+  for (unsigned d = 26612; d <= 26623; ++d) distances.push_back(d);
+  const unsigned lengths[] = {3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 100, 255, 256};
+  // Fresh literals before each copy, so that no copy repeats a run.
+  const int kFresh = 10;
+  unsigned copies = static_cast<unsigned>(distances.size() * std::size(lengths));
+  PutBlockHeader(writer, kWindow + copies * (kFresh + 1), block);
+  BlockWriter symbolsOut(writer, block);
+  expected.Literals(symbolsOut, RandomBytes(random, kWindow));
+  for (unsigned d : distances) {
+    for (unsigned length : lengths) {
+      expected.Literals(symbolsOut, RandomBytes(random, kFresh));
+      expected.Copy(symbolsOut, length, d);
+    }
+  }
+  MemberRun run = RunArj(writer, expected.bytes);
+  ExpectExtracted(run, expected.bytes);
+}
+
 TEST(StaticHuffmanTest, WritePieces) {
   struct Case {
     const char* what;
