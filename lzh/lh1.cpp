@@ -3,6 +3,8 @@
 // their upper 6 bits followed by 6 plain bits.
 #include "lzh_format.h"
 
+#include "../huffman/sliding_window.h"
+
 namespace {
 
 const uint32_t kLh1BlockBytes = 10240;
@@ -267,13 +269,22 @@ bool DecodeLh1() {
       int length = s - kLengthBias;
       // Copied whole even past the target; an overlapping source repeats
       // the bytes this match has just written.
+      produced += length;
+      if (from + length <= kRingBytes && r + length <= kRingBytes &&
+          output.count + length < kLh1BlockBytes) {
+        // Neither side wraps and the output needs no flush: in pieces.
+        CopyForward(ring + r, ring + from, length);
+        CopyPieces(output.bytes + output.count, ring + r, length);
+        output.count += length;
+        r = (r + length) & kRingMask;
+        continue;
+      }
       for (int k = 0; k < length; ++k) {
         uint8_t b = ring[(from + k) & kRingMask];
         Lh1PutByte(output, b);
         ring[r] = b;
         r = (r + 1) & kRingMask;
       }
-      produced += length;
     }
     if (output.count > 0) Lh1FlushOutput(output);
   }
