@@ -223,8 +223,13 @@ void Lh1BumpSymbol(Lh1Model& model, int s) {
 
 // Walks from the root one input bit per level: 0 takes child c, 1 takes c + 1.
 int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
-  uint32_t c = model.child[kRoot];
-  while (c < static_cast<uint32_t>(kLeafBase)) c = model.child[c + Lh1ReadBit(input)];
+  size_t c = model.child[kRoot];
+  // The bit picks which of the two child tables c indexes, so that the
+  // addition stays off the chain of lookups.
+  while (c < static_cast<size_t>(kLeafBase)) {
+    const uint16_t* side = model.child + Lh1ReadBit(input);
+    c = side[c];
+  }
   int s = static_cast<int>(c) - kLeafBase;
   Lh1BumpSymbol(model, s);
   return s;
