@@ -64,12 +64,17 @@ bool DecodeArjMethod4() {
   int r = 0;
   // Counted down so that a last match overshooting the size cannot overflow.
   for (int32_t left = gSfx.member.originalSize; left > 0;) {
-    unsigned c = ReadLengthCode(bits);
-    if (c == 0) {
+    if ((PeekBits16(bits.stream) & 0x8000u) == 0) {
+      // Length code 0 and the literal's 8 bits, staged as the two reads
+      // stage them, consumed at once.
+      if (bits.count <= 7) bits.count = 16;
+      bits.count -= 1;
+      StageMethod4Bits(bits, 8);
       --left;
-      PutWindowByte(window, r, static_cast<uint8_t>(ReadMethod4BitField(bits, 8)));
+      PutWindowByte(window, r, static_cast<uint8_t>(GetBits(bits.stream, 9)));
       continue;
     }
+    unsigned c = ReadLengthCode(bits);
     int length = static_cast<int>(c) + 2;
     left -= length;
     int i = r - static_cast<int>(ReadPositionCode(bits)) - 1;
