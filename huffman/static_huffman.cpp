@@ -38,18 +38,26 @@ const int kDamaged = -1;
 
 enum BufferIndex {
   kInputBuffer, kWindowBuffer, kSymbolLengths, kSmallLengths,
-  kSmallTable, kLeftChild, kRightChild, kSymbolTable, kBufferCount,
+  kSmallTable, kLeftChild, kRightChild, kSymbolTable, kSymbolLookup, kPositionLookup,
+  kBufferCount,
 };
 const uint16_t kBufferBytes[kBufferCount] = {
     kArchiveInputBufferBytes, kWindowBytes + 1, kSymbolCount + 1, kSmallLengthsBytes,
     2 << kSmallTableBits, 2 * kTreeNodes, 2 * kTreeNodes, (2 << kSymbolTableBits) + 2,
+    2 << kSymbolTableBits, 2 << kSmallTableBits,
 };
+
+// A lookup entry at or above this holds a symbol and, in the bits from here
+// up, the length of its code.
+const unsigned kLookupLengthUnit = 1024;
 
 struct HuffmanBlock {
   uint8_t* symbolLengths;
   uint8_t* smallLengths;
   uint16_t* smallTable;
   uint16_t* symbolTable;
+  uint16_t* symbolLookup;    // symbolTable with each code's length beside its symbol
+  uint16_t* positionLookup;  // the same for the position table
   const PositionAlphabet* positions;
   unsigned blockRemaining;  // symbols left in the current block
   bool endOfData;           // a block header held 0
@@ -57,6 +65,29 @@ struct HuffmanBlock {
 
 void FillTable(uint16_t* table, int entries, unsigned symbol) {
   for (int i = 0; i < entries; ++i) table[i] = static_cast<uint16_t>(symbol);
+}
+
+// The lookup beside a decoding table, so that the window loop finds a code's
+// symbol and length at once: an entry the table resolves holds its symbol
+// plus its code's length times kLookupLengthUnit. Tree roots and the
+// single-symbol form (whose length is 0) keep the table's entry and go
+// through DecodeWithTable.
+void BuildLookup(const uint16_t* table, int tableBits, unsigned n, const uint8_t* lengths,
+                 uint16_t* lookup) {
+  for (int e = 0; e < 1 << tableBits; ++e) {
+    unsigned v = table[e];
+    lookup[e] = static_cast<uint16_t>(v < n ? v + lengths[v] * kLookupLengthUnit : v);
+  }
+}
+
+SFX_STEP unsigned DecodeWithLookup(WideBits& reader, const uint16_t* lookup, const uint16_t* table,
+                                   int tableBits, unsigned n, const uint8_t* lengths) {
+  unsigned entry = lookup[PeekBits16(reader) >> (16 - tableBits)];
+  if (entry >= kLookupLengthUnit) {
+    FillBits(reader, static_cast<int>(entry / kLookupLengthUnit));
+    return entry % kLookupLengthUnit;
+  }
+  return DecodeWithTable(reader, table, tableBits, n, lengths);
 }
 
 void ClearLengths(uint8_t* lengths, unsigned from, unsigned to) {
@@ -138,11 +169,17 @@ __attribute__((noinline)) bool StartBlock(HuffmanBlock& block) {
     return true;
   }
   const PositionAlphabet& positions = *block.positions;
-  return ReadSmallLengths(block, kLengthCodeCount, kLengthCodeCountBits, kLengthCodeZeroRunAfter,
-                          kLengthCodeCount) &&
-         ReadSymbolLengths(block) &&
-         ReadSmallLengths(block, positions.count, positions.countBits, kNoZeroRun,
-                          positions.lengthsAccepted);
+  if (!ReadSmallLengths(block, kLengthCodeCount, kLengthCodeCountBits, kLengthCodeZeroRunAfter,
+                        kLengthCodeCount) ||
+      !ReadSymbolLengths(block) ||
+      !ReadSmallLengths(block, positions.count, positions.countBits, kNoZeroRun,
+                        positions.lengthsAccepted))
+    return false;
+  BuildLookup(block.symbolTable, kSymbolTableBits, kSymbolCount, block.symbolLengths,
+              block.symbolLookup);
+  BuildLookup(block.smallTable, kSmallTableBits, positions.count, block.smallLengths,
+              block.positionLookup);
+  return true;
 }
 
 // The next symbol, 0 to 509; 0 with endOfData set at the end of the data,
@@ -157,15 +194,15 @@ SFX_STEP int DecodeSymbol(HuffmanBlock& block, WideBits& reader) {
     if (block.endOfData) return 0;
   }
   --block.blockRemaining;
-  return static_cast<int>(DecodeWithTable(reader, block.symbolTable, kSymbolTableBits,
-                                          kSymbolCount, block.symbolLengths));
+  return static_cast<int>(DecodeWithLookup(reader, block.symbolLookup, block.symbolTable,
+                                           kSymbolTableBits, kSymbolCount, block.symbolLengths));
 }
 
 // A position code j, then j - 1 extra bits: the distance value d; the copy
 // source lies d + 1 bytes back.
 SFX_STEP unsigned DecodePosition(const HuffmanBlock& block, WideBits& reader) {
-  unsigned j = DecodeWithTable(reader, block.smallTable, kSmallTableBits, block.positions->count,
-                               block.smallLengths);
+  unsigned j = DecodeWithLookup(reader, block.positionLookup, block.smallTable, kSmallTableBits,
+                                block.positions->count, block.smallLengths);
   if (j == 0) return 0;
   return (1u << (j - 1)) + GetBits(reader, static_cast<int>(j) - 1);
 }
@@ -235,6 +272,8 @@ bool DecodeStaticHuffman() {
   block.smallLengths = buffers[kSmallLengths];
   block.smallTable = reinterpret_cast<uint16_t*>(buffers[kSmallTable]);
   block.symbolTable = reinterpret_cast<uint16_t*>(buffers[kSymbolTable]);
+  block.symbolLookup = reinterpret_cast<uint16_t*>(buffers[kSymbolLookup]);
+  block.positionLookup = reinterpret_cast<uint16_t*>(buffers[kPositionLookup]);
   block.positions = positions;
   block.blockRemaining = 0;
   block.endOfData = false;
