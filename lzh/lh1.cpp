@@ -235,13 +235,17 @@ int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
   return s;
 }
 
-// The prefix code of the upper 6 bits, read 8 bits at a time and then bit by
-// bit to its length, followed by the lower 6 bits.
+// The prefix code of the upper 6 bits, its first 8 bits looked up and the
+// rest to its length taken after them, followed by the lower 6 bits.
 uint32_t Lh1ReadPosition(Lh1Input& input) {
   uint32_t i = Lh1ReadByte(input);
   uint32_t upper = kLh1Position.upper[i];
-  int more = kLh1Position.length[i] - 2;
-  for (int n = 0; n < more; ++n) i = (i << 1) | Lh1ReadBit(input);
+  // The code's other 1 to 6 bits, taken at once.
+  uint32_t more = kLh1Position.length[i] - 2u;
+  if (input.bitCount < more) RefillBits(input);
+  i = (i << more) | (input.bitBuffer >> (32 - more));
+  input.bitBuffer <<= more;
+  input.bitCount -= more;
   return (upper << 6) | (i & 0x3F);
 }
 
