@@ -161,10 +161,10 @@ void Lh1ResetModel(Lh1Model& model) {
 }
 
 // Node k's children (or k's leaf) point back at k.
-void AdoptChildren(Lh1Model& model, int k) {
-  int c = model.child[k];
+void AdoptChildren(Lh1Model& model, size_t k) {
+  size_t c = model.child[k];
   model.parent[c] = static_cast<uint16_t>(k);
-  if (c < kLeafBase) model.parent[c + 1] = static_cast<uint16_t>(k);
+  if (c < static_cast<size_t>(kLeafBase)) model.parent[c + 1] = static_cast<uint16_t>(k);
 }
 
 // Halves every leaf weight (rounding up) and builds the inner nodes afresh,
@@ -200,12 +200,13 @@ void Lh1RebuildModel(Lh1Model& model) {
 // order by weight holds.
 void Lh1BumpSymbol(Lh1Model& model, int s) {
   if (model.weight[kRoot] == kRebuildWeight) Lh1RebuildModel(model);
-  int c = model.parent[s + kLeafBase];
+  // Node numbers as size_t: no widening sits in the chain of parent lookups.
+  size_t c = model.parent[s + kLeafBase];
   do {
     uint16_t w = static_cast<uint16_t>(model.weight[c] + 1);
     model.weight[c] = w;
     if (w > model.weight[c + 1]) {
-      int l = c + 1;
+      size_t l = c + 1;
       while (w > model.weight[l + 1]) ++l;
       model.weight[c] = model.weight[l];
       model.weight[l] = w;
