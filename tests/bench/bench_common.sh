@@ -39,38 +39,56 @@ if [ ! -f "$work/data.done" ]; then
 fi
 original=$(du -sb "$data" | cut -f1)
 
-# Best and median wall time of $rounds runs of a command, in seconds:
-# "BEST MEDIAN". The machine may be shared; the best run is the one least
-# disturbed, the median shows the spread.
-time_runs() {
-  local times=()
-  for _ in $(seq "$rounds"); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 }
-    END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f %.3f", t[1], m }'
-}
-
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 rate() { printf '%.0f' "$(echo "$original / $1 / 1000000" | bc -l)"; }
 
-# Times LABEL COMMAND... and prints one row of the table; the best time is
-# left in $best for the ratios.
-measure() {
-  local label=$1
-  shift
-  local both
-  both=$(time_runs "$@")
-  best=${both% *}
-  printf '  %-26s %7s s %7s s %5s MB/s\n' "$label" "$best" "${both#* }" "$(rate "$best")"
+# One table of timed commands. The machine may be shared: the commands take
+# turns, round after round, so that a burst of load falls on all of them
+# alike; the best run is the one least disturbed, the median shows the
+# spread.
+#   table_begin; table_add LABEL COMMAND_TEXT ...; table_run
+# COMMAND_TEXT is shell text, run with eval and its output discarded.
+# table_run prints one row per command and leaves the best times, in
+# seconds, in the array `bests`, in the order the commands were added. A
+# command that ends with a failure status is timed all the same and its row
+# says so: a peer's time is only worth comparing when it did the whole job.
+table_begin() {
+  labels=()
+  commands=()
 }
 
-table_head() {
+table_add() {
+  labels+=("$1")
+  commands+=("$2")
+}
+
+table_run() {
+  local count=${#commands[@]} i start end status
+  local times=$work/times
+  local failures=()
+  rm -rf "$times"
+  mkdir -p "$times"
+  for _ in $(seq "$rounds"); do
+    for ((i = 0; i < count; i++)); do
+      start=$(date +%s.%N)
+      status=0
+      eval "${commands[$i]}" > /dev/null 2>&1 || status=$?
+      end=$(date +%s.%N)
+      if [ $status != 0 ]; then failures[$i]="  (failed: exit status $status)"; fi
+      echo "$end - $start" | bc -l >> "$times/$i"
+    done
+  done
+  bests=()
   printf '  %-26s %7s   %7s   %s\n' "" "best" "median" "rate of the best"
+  for ((i = 0; i < count; i++)); do
+    local both
+    both=$(sort -g "$times/$i" | awk '{ t[NR] = $1 }
+      END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; printf "%.3f %.3f", t[1], m }')
+    bests+=("${both% *}")
+    printf '  %-26s %7s s %7s s %5s MB/s%s\n' "${labels[$i]}" "${both% *}" "${both#* }" \
+      "$(rate "${both% *}")" "${failures[$i]:-}"
+  done
+  rm -rf "$times"
 }
 
-echo "data: $(ls "$data" | wc -l) files, $original bytes; best and median of $rounds runs"
+echo "data: $(ls "$data" | wc -l) files, $original bytes; best and median of $rounds rounds"

@@ -21,13 +21,14 @@ for m in 1 4; do
   echo
   echo "== arj -m$m: $(stat -c %s "$archive") bytes"
   "$bench" "$archive" | sed 's/^/  sfx_bench: /'
-  table_head
-  measure "sfx_bench --check" "$bench" "$archive"; ours=$best
-  measure "sfx_bench --write" sh -c "rm -rf '$out' && mkdir -p '$out' && '$bench' --write '$out' '$archive'"
-  ours_write=$best
-  measure "arj t" arj t "$archive"; arj_t=$best
-  measure "7z t" 7z t "$archive"; seven=$best
-  measure "unar -o (writing)" sh -c "rm -rf '$out' && unar -q -f -o '$out' '$archive'"; unar_t=$best
-  echo "  ratios (peer / ours, best): arj t $(ratio "$arj_t" "$ours"), 7z t $(ratio "$seven" "$ours"), unar $(ratio "$unar_t" "$ours_write") (both writing)"
+  table_begin
+  table_add "sfx_bench --check" "'$bench' '$archive'"
+  table_add "sfx_bench --write" "rm -rf '$out' && mkdir -p '$out' && '$bench' --write '$out' '$archive'"
+  table_add "arj t" "arj t '$archive'"
+  table_add "7z t" "7z t '$archive'"
+  table_add "unar -o (writing)" "rm -rf '$out' && unar -q -f -o '$out' '$archive'"
+  table_run
+  echo "  ratios (peer / ours, best): arj t $(ratio "${bests[2]}" "${bests[0]}")," \
+    "7z t $(ratio "${bests[3]}" "${bests[0]}"), unar $(ratio "${bests[4]}" "${bests[1]}") (both writing)"
   rm -rf "$out"
 done

@@ -23,17 +23,16 @@ for method in lh5 lh1; do
   echo
   echo "== -$method-: $(stat -c %s "$archive") bytes"
   "$bench" --lzh "$archive" | sed 's/^/  sfx_bench: /'
-  table_head
-  measure "sfx_bench --lzh --check" "$bench" --lzh "$archive"; ours=$best
-  measure "sfx_bench --lzh --write" sh -c "rm -rf '$out' && mkdir -p '$out' && '$bench' --lzh --write '$out' '$archive'"
-  ours_write=$best
-  measure "lhasa t" lhasa t "$archive"; lhasa_t=$best
-  line="  ratios (peer / ours, best): lhasa t $(ratio "$lhasa_t" "$ours")"
-  if [ $method = lh5 ]; then
-    measure "7z t" 7z t "$archive"; seven=$best
-    line="$line, 7z t $(ratio "$seven" "$ours")"
-  fi
-  measure "unar -o (writing)" sh -c "rm -rf '$out' && unar -q -f -o '$out' '$archive'"; unar_t=$best
-  echo "$line, unar $(ratio "$unar_t" "$ours_write") (both writing)"
+  table_begin
+  table_add "sfx_bench --lzh --check" "'$bench' --lzh '$archive'"
+  table_add "sfx_bench --lzh --write" \
+    "rm -rf '$out' && mkdir -p '$out' && '$bench' --lzh --write '$out' '$archive'"
+  table_add "lhasa t" "lhasa t '$archive'"
+  table_add "unar -o (writing)" "rm -rf '$out' && unar -q -f -o '$out' '$archive'"
+  if [ $method = lh5 ]; then table_add "7z t" "7z t '$archive'"; fi
+  table_run
+  line="  ratios (peer / ours, best): lhasa t $(ratio "${bests[2]}" "${bests[0]}")"
+  if [ $method = lh5 ]; then line="$line, 7z t $(ratio "${bests[4]}" "${bests[0]}")"; fi
+  echo "$line, unar $(ratio "${bests[3]}" "${bests[1]}") (both writing)"
   rm -rf "$out"
 done
