@@ -20,4 +20,6 @@ ninja -C "$build/windows"
 status=0
 ctest --test-dir "$build/native" --output-on-failure -j"$jobs" || status=1
 "$root/tests/wine/with_wine_session.sh" --build-dir "$build" ctest --test-dir "$build/windows" --output-on-failure || status=1
+# The figures the end-to-end runs measured (timings, not pass marks).
+grep -h "^figure:" "$build/windows/Testing/Temporary/LastTest.log" 2>/dev/null || true
 exit $status
