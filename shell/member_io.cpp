@@ -2,6 +2,18 @@
 // bytes, the stored copy, and the output sink that feeds the checksum.
 #include "sfx_shell.h"
 
+namespace {
+
+// The next read's size: the smaller of what the member has left and a chunk.
+uint32_t NextChunkBytes() {
+  int32_t remaining = gSfx.archiveInput.remaining;
+  if (remaining <= 0) return 0;
+  return static_cast<uint32_t>(remaining) < kArchiveChunkBytes ? static_cast<uint32_t>(remaining)
+                                                               : kArchiveChunkBytes;
+}
+
+}  // namespace
+
 void SeekArchive(int32_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset); }
 
 void ResetArchiveInput() {
@@ -16,9 +28,7 @@ uint8_t ReadArchiveByte() {
   if (static_cast<uint32_t>(input.position) + 1 < input.filled) {
     ++input.position;
   } else {
-    uint32_t want = static_cast<uint32_t>(input.remaining);
-    if (want > kArchiveChunkBytes) want = kArchiveChunkBytes;
-    input.filled = ReadFileBytes(gSfx.archiveFile, input.buffer, want);
+    input.filled = ReadFileBytes(gSfx.archiveFile, input.buffer, NextChunkBytes());
     input.position = 0;
     if (input.filled == 0) {
       // The archive ends before the member does: the missing bytes read as 0,
@@ -33,14 +43,9 @@ uint8_t ReadArchiveByte() {
 
 bool CopyStoredMember() {
   int32_t& remaining = gSfx.archiveInput.remaining;
-  uint32_t blockBytes = remaining > 0 && static_cast<uint32_t>(remaining) < kArchiveChunkBytes
-                            ? static_cast<uint32_t>(remaining)
-                            : (remaining > 0 ? kArchiveChunkBytes : 0);
-  uint8_t* block = static_cast<uint8_t*>(AllocateBlock(blockBytes + 2));
+  uint8_t* block = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes() + 2));
   while (remaining > 0) {
-    uint32_t want = static_cast<uint32_t>(remaining);
-    if (want > kArchiveChunkBytes) want = kArchiveChunkBytes;
-    uint32_t got = ReadFileBytes(gSfx.archiveFile, block, want);
+    uint32_t got = ReadFileBytes(gSfx.archiveFile, block, NextChunkBytes());
     if (got == 0) break;  // the archive ends before the member: the copy is short
     remaining -= static_cast<int32_t>(got);
     WriteOutput(block, static_cast<int32_t>(got));
