@@ -21,6 +21,13 @@ void SetStatus(HWND dialog, const char* text) {
   SendMessageA(GetDlgItem(dialog, IDC_STATUS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+void ShowExtracting(HWND dialog, const char* path) {
+  char status[kPathBytes + 16];
+  CopyText("Extracting: ", status, sizeof status);
+  AppendText(path, status, sizeof status);
+  SetStatus(dialog, status);
+}
+
 void UnselectFoundEntry() { SendMessageA(gList, LB_SETSEL, FALSE, gSfx.lastFoundIndex); }
 
 void NoteWhetherNameHasPath() {
@@ -133,10 +140,7 @@ MemberStep ExtractMember(HWND dialog) {
   // Checked before anything is created, so an existing file keeps its bytes.
   const MethodEntry* method = FindMethod(gSfx.member.method);
   if (method == nullptr) {
-    char status[kPathBytes + 16];
-    CopyText("Extracting: ", status, sizeof status);
-    AppendText(path, status, sizeof status);
-    SetStatus(dialog, status);
+    ShowExtracting(dialog, path);
     ShowMessage("Unsupported compression method", "Unable to extract...");
     return StepEndWithoutReport;
   }
@@ -161,10 +165,7 @@ MemberStep ExtractMember(HWND dialog) {
     ShowMessage(path, "Couldn't open...");
     return StepNextMember;
   }
-  char status[kPathBytes + 16];
-  CopyText("Extracting: ", status, sizeof status);
-  AppendText(path, status, sizeof status);
-  SetStatus(dialog, status);
+  ShowExtracting(dialog, path);
   PumpOneMessage();
   if (DecodeMember(*method)) UnselectFoundEntry();
   StampAndClose(path);
