@@ -30,8 +30,8 @@ struct ArjHeaderRecord {
   uint8_t method() const { return bytes[9]; }
   uint8_t fileType() const { return bytes[10]; }
   uint32_t dosStamp() const { return ReadLe32(bytes + 12); }  // time low, date high
-  int32_t compressedSize() const { return static_cast<int32_t>(ReadLe32(bytes + 16)); }
-  int32_t originalSize() const { return static_cast<int32_t>(ReadLe32(bytes + 20)); }
+  uint32_t compressedSize() const { return ReadLe32(bytes + 16); }
+  uint32_t originalSize() const { return ReadLe32(bytes + 20); }
   uint32_t crc32() const { return ReadLe32(bytes + 24); }
 };
 static_assert(sizeof(ArjHeaderRecord) == kCurrentHeaderBytes, "the record is the header's fixed part");
@@ -51,4 +51,4 @@ void SkipArjMember();
 
 // Decodes a method-4 member. The driver has put the archive input buffer in
 // place and the window in SfxState::methodWindow.
-bool DecodeArjMethod4();
+DecodeStatus DecodeArjMethod4();

@@ -21,12 +21,12 @@ const uint16_t kCommentReadBytes = 2000;
 static_assert(kCommentReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
 static_assert(kNameReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
 
-// Positions are computed wide so that sums of stored sizes cannot wrap;
-// the file layer takes 32-bit offsets only.
-bool Reachable(int64_t position) { return position >= 0 && position <= 0x7FFFFFFF; }
+// Positions are sums of 32-bit stored sizes in 64 bits, so they cannot
+// wrap; only a failed seek (-1) is out of reach.
+bool Reachable(int64_t position) { return position >= 0; }
 
 uint32_t ReadHeaderBytesAt(int64_t position, uint32_t count) {
-  SeekArchive(static_cast<int32_t>(position));
+  SeekArchive(position);
   if (gSfx.filePosition == -1) return 0;
   return ReadFileBytes(gSfx.archiveFile, gSfx.headerBuffer, count);
 }
@@ -85,7 +85,7 @@ WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* da
   int64_t crcPosition = commentPosition + commentLength + 1;
   int64_t dataPosition = SkipExtendedHeaders(crcPosition + 4);
   if (!Reachable(dataPosition)) return WalkEnd;
-  SeekArchive(static_cast<int32_t>(dataPosition));
+  SeekArchive(dataPosition);
   *data = dataPosition;
   return WalkGoOn;
 }
@@ -133,15 +133,13 @@ WalkOutcome NextArjMember() {
   member.dosDate = static_cast<uint16_t>(record.dosStamp() >> 16);
   member.hasUtcTime = record.hostSystem() == kArjUnixHost;
   member.utcFileTime = member.hasUtcTime ? FileTimeFromUnixTime(record.dosStamp()) : 0;
+  member.creationFileTime = 0;
+  member.accessFileTime = 0;
   member.isFolder = record.fileType() == kArjFolderType;
   member.isLink = false;
-  member.headerPosition = static_cast<int32_t>(header);
-  member.dataPosition = static_cast<int32_t>(data);
-  // A size with the top bit set has no next header behind it: the walk
-  // ends there rather than stepping backwards.
-  int64_t next = data + record.compressedSize();
-  member.nextHeaderPosition =
-      record.compressedSize() >= 0 && Reachable(next) ? static_cast<int32_t>(next) : -1;
+  member.headerPosition = header;
+  member.dataPosition = data;
+  member.nextHeaderPosition = data + record.compressedSize();
   return WalkGoOn;
 }
 

@@ -57,13 +57,13 @@ SFX_STEP unsigned ReadPositionCode(Method4Bits& bits) { return ReadPrefixCode(bi
 
 }  // namespace
 
-bool DecodeArjMethod4() {
+DecodeStatus DecodeArjMethod4() {
   uint8_t* window = gSfx.methodWindow;
   ResetBitReader();
   Method4Bits bits = {LoadWideBits(), 0};
   int r = 0;
   // Counted down so that a last match overshooting the size cannot overflow.
-  for (int32_t left = gSfx.member.originalSize; left > 0;) {
+  for (int64_t left = static_cast<int64_t>(gSfx.member.originalSize); left > 0;) {
     if ((PeekBits16(bits.stream) & 0x8000u) == 0) {
       // Length code 0 and the literal's 8 bits, staged as the two reads
       // stage them, consumed at once.
@@ -85,5 +85,5 @@ bool DecodeArjMethod4() {
   // The bit reader stands behind the bits still staged.
   FillBits(bits.stream, bits.count);
   StoreWideBits(bits.stream);
-  return true;
+  return DecodeIntact;
 }

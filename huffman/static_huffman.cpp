@@ -220,7 +220,7 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
   int windowPos = 0;
   bool intact = true;
   // Counted down so that a last copy overshooting the size cannot overflow.
-  for (int32_t left = gSfx.member.originalSize; left > 0;) {
+  for (int64_t left = static_cast<int64_t>(gSfx.member.originalSize); left > 0;) {
     int c = DecodeSymbol(block, reader);
     if (c == kDamaged) {
       intact = false;
@@ -258,9 +258,9 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
 
 }  // namespace
 
-bool DecodeStaticHuffman() {
+DecodeStatus DecodeStaticHuffman() {
   const PositionAlphabet* positions = FindPositionAlphabet(gSfx.member.method);
-  if (positions == nullptr) return false;
+  if (positions == nullptr) return DecodeUnsupported;
   uint8_t* buffers[kBufferCount];
   for (int i = 0; i < kBufferCount; ++i)
     buffers[i] = static_cast<uint8_t*>(AllocateBlock(kBufferBytes[i]));
@@ -285,5 +285,5 @@ bool DecodeStaticHuffman() {
   gTreeStore.leftChild = nullptr;
   gTreeStore.rightChild = nullptr;
   for (int i = kBufferCount - 1; i >= 0; --i) ReleaseBlock(buffers[i]);
-  return intact;
+  return intact ? DecodeIntact : DecodeDamaged;
 }

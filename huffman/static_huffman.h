@@ -3,6 +3,9 @@
 #pragma once
 #include <stdint.h>
 
+
 // Decodes the current member (SfxState::member); the position alphabet is
 // chosen by the member's method: ARJ 1 to 3, LZH '4' or '5'.
-bool DecodeStaticHuffman();
+#include "../shell/sfx_shell.h"
+
+DecodeStatus DecodeStaticHuffman();

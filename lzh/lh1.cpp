@@ -252,10 +252,10 @@ uint32_t Lh1ReadPosition(Lh1Input& input) {
 
 }  // namespace
 
-bool DecodeLh1() {
+DecodeStatus DecodeLh1() {
   Lh1Buffers* buffers = static_cast<Lh1Buffers*>(AllocateBlock(sizeof(Lh1Buffers)));
   Lh1Output output = {buffers->output, 0};
-  int32_t target = gSfx.member.originalSize;
+  uint64_t target = gSfx.member.originalSize;
   if (target > 0) {
     Lh1Input input = {buffers->input, 0, 0, false, 0, 0};
     Lh1FillInput(input);
@@ -264,7 +264,7 @@ bool DecodeLh1() {
     uint8_t* ring = buffers->ring;
     for (uint32_t i = 0; i < kRingBytes; ++i) ring[i] = kRingFill;
     uint32_t r = kRingStart;
-    int32_t produced = 0;
+    uint64_t produced = 0;
     while (produced < target) {
       int s = Lh1ReadSymbol(model, input);
       if (s < 256) {
@@ -279,7 +279,7 @@ bool DecodeLh1() {
       int length = s - kLengthBias;
       // Copied whole even past the target; an overlapping source repeats
       // the bytes this match has just written.
-      produced += length;
+      produced += static_cast<uint64_t>(length);
       if (from + length <= kRingBytes && r + length <= kRingBytes &&
           output.count + length < kLh1BlockBytes) {
         // Neither side wraps and the output needs no flush: in pieces.
@@ -299,5 +299,5 @@ bool DecodeLh1() {
     if (output.count > 0) Lh1FlushOutput(output);
   }
   ReleaseBlock(buffers);
-  return true;
+  return DecodeIntact;
 }

@@ -34,4 +34,4 @@ bool ReadLzhHeader();
 WalkOutcome NextLzhMember();
 void SkipLzhMember();
 
-bool DecodeLh1();
+DecodeStatus DecodeLh1();

@@ -28,8 +28,8 @@ bool ReadExactly(void* bytes, uint32_t count) {
   return ReadFileBytes(gSfx.archiveFile, bytes, count) == count;
 }
 
-int32_t PositionOrNone(uint64_t position) {
-  return position > 0x7FFFFFFFull ? -1 : static_cast<int32_t>(position);
+int64_t PositionOrNone(uint64_t position) {
+  return position > 0x7FFFFFFFFFFFFFFFull ? -1 : static_cast<int64_t>(position);
 }
 
 // A directory header's data: the path with every component closed by 0xFF.
@@ -94,7 +94,7 @@ bool ReadLevel0Or1(uint64_t headerPosition, uint64_t fileSize, LzhLayout& layout
   if (!level1) return true;
 
   uint8_t sizeBytes[2];
-  SeekArchive(static_cast<int32_t>(headerEnd - 2));
+  SeekArchive(static_cast<int64_t>(headerEnd - 2));
   if (gSfx.filePosition < 0 || !ReadExactly(sizeBytes, 2)) return false;
   uint64_t limit = layout.nextHeaderPosition < fileSize ? layout.nextHeaderPosition : fileSize;
   int32_t taken = ReadExtendedHeaders(headerEnd, ReadLe16(sizeBytes), limit, layout);
@@ -151,22 +151,24 @@ bool ReadLzhHeader() {
 
 WalkOutcome NextLzhMember() {
   if (gSfx.filePosition < 0) return WalkEnd;
-  uint64_t headerPosition = static_cast<uint32_t>(gSfx.filePosition);
+  uint64_t headerPosition = static_cast<uint64_t>(gSfx.filePosition);
   if (!ReadLzhHeader()) return WalkEnd;
 
   const LzhFixedHeader& fixed = FixedHeader();
   MemberHeader& member = gSfx.member;
   member.storedName[0] = 0;
   member.method = fixed.method[3];
-  member.originalSize = static_cast<int32_t>(ReadLe32(fixed.originalSize));
+  member.originalSize = ReadLe32(fixed.originalSize);
   member.dosTime = ReadLe16(fixed.stamp);
   member.dosDate = ReadLe16(fixed.stamp + 2);
   member.hasUtcTime = false;
   member.utcFileTime = 0;
+  member.creationFileTime = 0;
+  member.accessFileTime = 0;
   member.isFolder = false;
   member.isLink = false;
 
-  uint64_t fileSize = FileSizeLow(gSfx.archiveFile);
+  uint64_t fileSize = FileSizeBytes(gSfx.archiveFile);
   LzhLayout* layout = static_cast<LzhLayout*>(AllocateBlock(sizeof(LzhLayout)));
   layout->name[0] = 0;
   bool understood = false;
@@ -174,10 +176,10 @@ WalkOutcome NextLzhMember() {
   if (fixed.level == 2) understood = ReadLevel2(headerPosition, fileSize, *layout);
   if (understood) {
     AppendText(layout->name, member.storedName, kStoredNameBytes);
-    member.headerPosition = static_cast<int32_t>(headerPosition);
+    member.headerPosition = static_cast<int64_t>(headerPosition);
     member.dataPosition = PositionOrNone(layout->dataPosition);
     member.nextHeaderPosition = PositionOrNone(layout->nextHeaderPosition);
-    member.compressedSize = static_cast<int32_t>(static_cast<uint32_t>(layout->dataBytes));
+    member.compressedSize = layout->dataBytes;
   }
   ReleaseBlock(layout);
   if (!understood || member.dataPosition < 0) return WalkEnd;

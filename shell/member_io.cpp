@@ -6,15 +6,13 @@ namespace {
 
 // The next read's size: the smaller of what the member has left and a chunk.
 uint32_t NextChunkBytes() {
-  int32_t remaining = gSfx.archiveInput.remaining;
-  if (remaining <= 0) return 0;
-  return static_cast<uint32_t>(remaining) < kArchiveChunkBytes ? static_cast<uint32_t>(remaining)
-                                                               : kArchiveChunkBytes;
+  uint64_t remaining = gSfx.archiveInput.remaining;
+  return remaining < kArchiveChunkBytes ? static_cast<uint32_t>(remaining) : kArchiveChunkBytes;
 }
 
 }  // namespace
 
-void SeekArchive(int32_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset); }
+void SeekArchive(int64_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset); }
 
 void ResetArchiveInput() {
   gSfx.archiveInput.position = static_cast<uint16_t>(kArchiveChunkBytes);
@@ -23,7 +21,7 @@ void ResetArchiveInput() {
 
 uint8_t ReadArchiveByte() {
   ArchiveInput& input = gSfx.archiveInput;
-  if (input.remaining <= 0) return 0;
+  if (input.remaining == 0) return 0;
   // Written as position + 1 < filled so that a filled of 0 always reads.
   if (static_cast<uint32_t>(input.position) + 1 < input.filled) {
     ++input.position;
@@ -41,23 +39,26 @@ uint8_t ReadArchiveByte() {
   return input.buffer[input.position];
 }
 
-bool CopyStoredMember() {
-  int32_t& remaining = gSfx.archiveInput.remaining;
+DecodeStatus CopyStoredMember() {
+  uint64_t& remaining = gSfx.archiveInput.remaining;
   uint8_t* block = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes() + 2));
   while (remaining > 0) {
     uint32_t got = ReadFileBytes(gSfx.archiveFile, block, NextChunkBytes());
     if (got == 0) break;  // the archive ends before the member: the copy is short
-    remaining -= static_cast<int32_t>(got);
+    remaining -= got;
     WriteOutput(block, static_cast<int32_t>(got));
   }
   ReleaseBlock(block);
-  return true;
+  return DecodeIntact;
 }
 
-void WriteOutput(const uint8_t* bytes, int32_t count) {
-  if (count <= 0) return;
+bool WriteOutput(const uint8_t* bytes, int32_t count) {
+  if (count <= 0) return true;
   uint32_t written = WriteFileBytes(gSfx.outputFile, bytes, static_cast<uint32_t>(count));
   FeedChecksum(bytes, static_cast<int32_t>(written));
+  if (written == static_cast<uint32_t>(count)) return true;
+  gSfx.outputFailed = true;
+  return false;
 }
 
 void FeedChecksum(const uint8_t* bytes, int32_t count) {
@@ -72,20 +73,25 @@ const MethodEntry* FindMethod(uint8_t method) {
   return nullptr;
 }
 
-bool DecodeMember(const MethodEntry& entry) {
+DecodeStatus DecodeMember(const MethodEntry& entry) {
   gSfx.runningChecksum = gSfx.hooks->checksumInitial;
   gSfx.archiveInput.remaining = gSfx.member.compressedSize;
-  bool completed;
+  gSfx.outputFailed = false;
+  DecodeStatus status;
   if (entry.driverWindowBytes != 0) {
     gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
     gSfx.methodWindow = static_cast<uint8_t*>(AllocateBlock(entry.driverWindowBytes));
-    completed = entry.decode();
+    status = entry.decode();
     ReleaseBlock(gSfx.methodWindow);
     ReleaseBlock(gSfx.archiveInput.buffer);
     gSfx.methodWindow = nullptr;
     gSfx.archiveInput.buffer = nullptr;
   } else {
-    completed = entry.decode();
+    status = entry.decode();
   }
-  return completed && gSfx.hooks->ChecksumMatches(gSfx.runningChecksum, gSfx.member.checksum);
+  if (gSfx.outputFailed) return DecodeWriteFailed;
+  if (status != DecodeIntact) return status;
+  if (!gSfx.hooks->ChecksumMatches(gSfx.runningChecksum, gSfx.member.checksum))
+    return DecodeChecksumFailed;
+  return DecodeIntact;
 }

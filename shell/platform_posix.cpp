@@ -1,6 +1,7 @@
 // The file layer over POSIX, for the native build: tests, fuzzers and the
 // benchmark. Message boxes are recorded instead of shown.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -55,17 +56,18 @@ uint32_t WriteFileBytes(SfxFile file, const void* bytes, uint32_t count) {
   return done;
 }
 
-int32_t SeekFileTo(SfxFile file, int32_t offset) {
+static_assert(sizeof(off_t) == 8, "the native build reads files beyond 4 GiB");
+
+int64_t SeekFileTo(SfxFile file, int64_t offset) {
   if (offset < 0) return -1;
-  off_t at = lseek(ToDescriptor(file), offset, SEEK_SET);
-  return at < 0 ? -1 : static_cast<int32_t>(at);
+  off_t at = lseek(ToDescriptor(file), static_cast<off_t>(offset), SEEK_SET);
+  return at < 0 ? -1 : static_cast<int64_t>(at);
 }
 
-uint32_t FileSizeLow(SfxFile file) {
-  off_t here = lseek(ToDescriptor(file), 0, SEEK_CUR);
-  off_t end = lseek(ToDescriptor(file), 0, SEEK_END);
-  lseek(ToDescriptor(file), here, SEEK_SET);
-  return static_cast<uint32_t>(end);
+uint64_t FileSizeBytes(SfxFile file) {
+  struct stat status;
+  if (fstat(ToDescriptor(file), &status) != 0 || status.st_size < 0) return 0;
+  return static_cast<uint64_t>(status.st_size);
 }
 
 void ShowMessage(const char* text, const char* caption) {

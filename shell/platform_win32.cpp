@@ -27,13 +27,20 @@ uint32_t WriteFileBytes(SfxFile file, const void* bytes, uint32_t count) {
   return put;
 }
 
-int32_t SeekFileTo(SfxFile file, int32_t offset) {
-  DWORD at = SetFilePointer(file, offset, nullptr, FILE_BEGIN);
-  if (at == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
-  return static_cast<int32_t>(at);
+int64_t SeekFileTo(SfxFile file, int64_t offset) {
+  if (offset < 0) return -1;
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  LARGE_INTEGER at;
+  if (!SetFilePointerEx(file, distance, &at, FILE_BEGIN)) return -1;
+  return at.QuadPart;
 }
 
-uint32_t FileSizeLow(SfxFile file) { return GetFileSize(file, nullptr); }
+uint64_t FileSizeBytes(SfxFile file) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) return 0;
+  return static_cast<uint64_t>(size.QuadPart);
+}
 
 void ShowMessage(const char* text, const char* caption) {
   MessageBoxA(nullptr, text, caption, MB_OK);

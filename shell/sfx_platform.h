@@ -16,10 +16,11 @@ bool CloseFileHandle(SfxFile file);
 // Each returns the count of bytes the call reports; failures report 0.
 uint32_t ReadFileBytes(SfxFile file, void* bytes, uint32_t count);
 uint32_t WriteFileBytes(SfxFile file, const void* bytes, uint32_t count);
-// Absolute seek from the start; the new position, or -1 when it failed.
-int32_t SeekFileTo(SfxFile file, int32_t offset);
-// Low 32 bits of the size.
-uint32_t FileSizeLow(SfxFile file);
+// Absolute seek from the start; the new position, or -1 when it failed
+// (a negative offset always fails).
+int64_t SeekFileTo(SfxFile file, int64_t offset);
+// The whole size in bytes; 0 when the system cannot tell it.
+uint64_t FileSizeBytes(SfxFile file);
 
 // A message box with no owner, the OK button only and no icon.
 void ShowMessage(const char* text, const char* caption);

@@ -15,11 +15,15 @@ enum OverwriteMode : uint8_t {
 
 // How a header-walk step ends. For OpenWalk, WalkGoOn means "ready"; for
 // NextMember it means "member": SfxState::member is filled and the archive
-// file stands at the member's data.
+// file stands at the member's data. WalkAborted: the step has told the user
+// why the walk stops. WalkDamaged: the archive is damaged from here on (a
+// header fails its checksum or cannot be read, or a member runs past the
+// end of the file); the driver says so, and the walk never reports success.
 enum WalkOutcome : uint8_t {
   WalkGoOn = 0,
   WalkEnd = 1,
   WalkAborted = 2,
+  WalkDamaged = 3,
 };
 
 // Stored names carry an LZH directory prefix in front of the name, so they
@@ -31,22 +35,28 @@ const int kCurrentHeaderBytes = 34;
 struct MemberHeader {
   char storedName[kStoredNameBytes];  // 8-bit characters as stored, NUL-terminated
   uint8_t method;                     // ARJ method byte or LZH method letter
-  int32_t compressedSize;
-  int32_t originalSize;
+  uint64_t compressedSize;            // the member's data bytes in the archive
+  uint64_t originalSize;              // the bytes its decoded stream must have
   uint32_t checksum;  // CRC-32 (ARJ) or CRC-16 widened with zeros (LZH)
   uint16_t dosTime;
   uint16_t dosDate;
   bool hasUtcTime;       // the format stores a UTC time: use utcFileTime
   uint64_t utcFileTime;  // 100 ns units since 1601-01-01, UTC
-  bool isFolder;         // writes no file; the folder is created instead
-  bool isLink;           // a symbolic link: never created
-  int32_t headerPosition;
-  int32_t dataPosition;
-  int32_t nextHeaderPosition;
+  // File times (UTC, as utcFileTime) that some headers store beside the
+  // modification time; 0 when the header has none.
+  uint64_t creationFileTime;
+  uint64_t accessFileTime;
+  bool isFolder;  // writes no file; the folder is created instead
+  bool isLink;    // a symbolic link: never created
+  // Absolute positions in the program's file; nextHeaderPosition is -1 when
+  // no header can follow.
+  int64_t headerPosition;
+  int64_t dataPosition;
+  int64_t nextHeaderPosition;
 };
 
 struct ArchiveInput {
-  int32_t remaining;  // compressed bytes of the member not yet delivered
+  uint64_t remaining;  // compressed bytes of the member not yet delivered
   uint8_t* buffer;    // kArchiveInputBufferBytes, owned by whoever runs the decoder
   uint16_t position;  // index of the byte delivered last
   uint32_t filled;    // count the last read put into buffer
@@ -55,10 +65,18 @@ struct ArchiveInput {
 const uint32_t kArchiveChunkBytes = 32768;
 const uint32_t kArchiveInputBufferBytes = kArchiveChunkBytes + 2;
 
-// A method routine. It returns false when it stopped on damaged data (an
-// index would have left its buffer); the member then fails whatever its
-// checksum says.
-typedef bool (*MemberDecoder)();
+// How a method routine ends a member, and so how DecodeMember does. Every
+// outcome but DecodeIntact fails the member whatever its checksum says.
+enum DecodeStatus : uint8_t {
+  DecodeIntact = 0,          // exactly the original size produced (DecodeMember: checksum matched)
+  DecodeDamaged = 1,         // the data break the format or contradict the header's sizes
+  DecodeInputExhausted = 2,  // the member's compressed bytes ended before its original size
+  DecodeWriteFailed = 3,     // the output file took fewer bytes than it was given
+  DecodeChecksumFailed = 4,  // DecodeMember only: decoded in full, checksum differs
+  DecodeUnsupported = 5,     // the routine has no variant for the member's method
+};
+
+typedef DecodeStatus (*MemberDecoder)();
 
 // One row of a format's method dispatch table.
 struct MethodEntry {
@@ -95,12 +113,13 @@ struct SfxState {
   const FormatHooks* hooks;
   void* instance;  // module instance handle
   SfxFile archiveFile;
-  int32_t archiveStart;  // 0: no archive attached
-  int32_t filePosition;  // where the last absolute seek went, -1 when it failed
+  int64_t archiveStart;  // 0: no archive attached
+  int64_t filePosition;  // where the last absolute seek went, -1 when it failed
   void* checksumTable;
   uint32_t runningChecksum;
   ArchiveInput archiveInput;
   SfxFile outputFile;
+  bool outputFailed;  // a write of the current member fell short
   alignas(4) uint8_t currentHeader[kCurrentHeaderBytes];  // ArjHeaderRecord or LzhFixedHeader
   MemberHeader member;
   OverwriteMode overwriteMode;
@@ -156,14 +175,17 @@ bool PathLeavesFolder(const char* name);
 const MethodEntry* FindMethod(uint8_t method);
 // Runs the method routine over the current member: the archive file stands
 // at the member's data and outputFile is open. Sets the input count and the
-// initial checksum, obtains and releases the buffers the row asks for, and
-// returns true when the routine completed and the checksum matches.
-bool DecodeMember(const MethodEntry& entry);
+// initial checksum, obtains and releases the buffers the row asks for.
+// DecodeIntact only when the routine completed and the checksum matches; a
+// short write reports DecodeWriteFailed whatever the routine returned.
+DecodeStatus DecodeMember(const MethodEntry& entry);
 
 // ---- Member input and output (member_io.cpp) ----
-void SeekArchive(int32_t offset);
+void SeekArchive(int64_t offset);
 void ResetArchiveInput();
 uint8_t ReadArchiveByte();
-bool CopyStoredMember();
-void WriteOutput(const uint8_t* bytes, int32_t count);
+DecodeStatus CopyStoredMember();
+// Writes to outputFile and feeds the checksum with what was written; false
+// (and outputFailed set) when the file took fewer bytes.
+bool WriteOutput(const uint8_t* bytes, int32_t count);
 void FeedChecksum(const uint8_t* bytes, int32_t count);

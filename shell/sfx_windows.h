@@ -29,7 +29,7 @@ void RunSelfExtractor(const FormatHooks* hooks);
 // Keeps DLLs planted beside the executable from being loaded in place of
 // system ones.
 void RestrictDllSearch();
-int32_t LocateArchive();
+int64_t LocateArchive();
 
 bool PathExists(char* path);
 // Whether a member's folder is there to write into: PathExists, and for a

@@ -2,7 +2,7 @@
 // checksum table, find the appended archive and run the main dialog.
 #include "sfx_windows.h"
 
-int32_t LocateArchive() {
+int64_t LocateArchive() {
   const int kTextBytes = 255;
   char* text = static_cast<char*>(AllocateBlock(kTextBytes));
   int length = LoadStringA(static_cast<HINSTANCE>(gSfx.instance), gSfx.hooks->stubLengthStringId,
@@ -12,7 +12,7 @@ int32_t LocateArchive() {
   ReleaseBlock(text);
   // Only equality means a bare stub; a shorter (cut) file still has its
   // archive expected at the stub length, where the walk finds no header.
-  if (FileSizeLow(gSfx.archiveFile) == static_cast<uint32_t>(stubLength)) return 0;
+  if (FileSizeBytes(gSfx.archiveFile) == static_cast<uint64_t>(stubLength)) return 0;
   return stubLength;
 }
 

@@ -9,7 +9,11 @@ enum MemberStep {
   StepNextMember,
   StepEndWithReport,     // the walk ends with its closing report
   StepEndWithoutReport,  // the walk ends with its clean-up alone
+  StepEndDamaged,        // the archive is damaged: said once, and no success reported
 };
+
+const char kDamagedArchiveMessage[] = "The attached archive is damaged: what follows the damage cannot be read.";
+const char kDamagedArchiveStatus[] = "Extraction incomplete: the attached archive is damaged";
 
 HWND gList;  // the member list of the walk that runs
 
@@ -167,7 +171,7 @@ MemberStep ExtractMember(HWND dialog) {
   }
   ShowExtracting(dialog, path);
   PumpOneMessage();
-  if (DecodeMember(*method)) UnselectFoundEntry();
+  if (DecodeMember(*method) == DecodeIntact) UnselectFoundEntry();
   StampAndClose(path);
   return StepNextMember;
 }
@@ -179,8 +183,12 @@ void ListMember(HWND dialog) {
 }
 
 void CloseWithReport(HWND dialog, bool listing) {
+  bool nothingListed = SendMessageA(gList, LB_GETCOUNT, 0, 0) == 0;
   if (listing) {
-    if (SendMessageA(gList, LB_GETCOUNT, 0, 0) == 0) ShowMessage("Can't read archive header", "Error...");
+    if (nothingListed) ShowMessage("Can't read archive header", "Error...");
+  } else if (nothingListed) {
+    // Nothing could be extracted, so nothing passed.
+    SetStatus(dialog, "Can't read archive header");
   } else if (SendMessageA(gList, LB_GETSELCOUNT, 0, 0) != 0) {
     SetStatus(dialog, "The remaining hilited file( s ) failed CRC validation");
   } else {
@@ -203,7 +211,13 @@ MemberStep WalkMembers(HWND dialog, bool listing) {
     }
     hooks.SkipMember();
   }
+  if (outcome == WalkDamaged) return StepEndDamaged;
   return outcome == WalkEnd ? StepEndWithReport : StepEndWithoutReport;
+}
+
+void CloseDamaged(HWND dialog, bool listing) {
+  ShowMessage(kDamagedArchiveMessage, "Archive error..");
+  if (!listing) SetStatus(dialog, kDamagedArchiveStatus);
 }
 
 }  // namespace
@@ -232,6 +246,7 @@ void WalkArchive(HWND dialog, bool listing) {
     InvalidateRect(gList, nullptr, TRUE);
   }
   if (end == StepEndWithReport) CloseWithReport(dialog, listing);
+  if (end == StepEndDamaged) CloseDamaged(dialog, listing);
 
   ReleaseBlock(gSfx.headerBuffer);
   gSfx.headerBuffer = nullptr;

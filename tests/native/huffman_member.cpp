@@ -13,9 +13,9 @@ namespace {
 FormatHooks gRecordingHooks;
 std::vector<int32_t>* gCounts;
 MemberDecoder gInnerDecoder;
-bool gInnerResult;
+DecodeStatus gInnerResult;
 
-bool RecordingDecoder() {
+DecodeStatus RecordingDecoder() {
   gInnerResult = gInnerDecoder();
   return gInnerResult;
 }
@@ -59,8 +59,8 @@ const MethodEntry& MerovinMethod(uint8_t method) {
 }
 
 MemberRun RunMember(const MethodEntry& entry, uint8_t method, const std::vector<uint8_t>& compressed,
-                    int32_t originalSize, const std::vector<uint8_t>& expected) {
-  MemberRun run{false, false, {}, {}};
+                    uint64_t originalSize, const std::vector<uint8_t>& expected) {
+  MemberRun run{false, false, DecodeDamaged, DecodeDamaged, {}, {}};
   gRecordingHooks = kMerovinHooks;
   gRecordingHooks.FoldChecksum = RecordingFold;
   std::string archive = TempPath("member.bin");
@@ -69,16 +69,18 @@ MemberRun RunMember(const MethodEntry& entry, uint8_t method, const std::vector<
   if (!OpenNativeArchive(archive.c_str(), &gRecordingHooks)) return run;
   SeekArchive(kLeadingJunk);
   gSfx.member.method = method;
-  gSfx.member.compressedSize = static_cast<int32_t>(compressed.size());
+  gSfx.member.compressedSize = compressed.size();
   gSfx.member.originalSize = originalSize;
   gSfx.member.checksum = Crc32Of(expected);
   gSfx.outputFile = CreateForWriting(output.c_str());
   gCounts = &run.checksumCounts;
   gInnerDecoder = entry.decode;
-  gInnerResult = false;
+  gInnerResult = DecodeDamaged;
   MethodEntry recording = {entry.method, RecordingDecoder, entry.driverWindowBytes};
-  run.passed = DecodeMember(recording);
-  run.completed = gInnerResult;
+  run.status = DecodeMember(recording);
+  run.passed = run.status == DecodeIntact;
+  run.routineStatus = gInnerResult;
+  run.completed = gInnerResult == DecodeIntact;
   gCounts = nullptr;
   CloseFileHandle(gSfx.outputFile);
   gSfx.outputFile = kInvalidFile;
@@ -93,7 +95,7 @@ void OpenMemberStream(const std::vector<uint8_t>& bytes) {
   OpenNativeArchive(archive.c_str(), &kMerovinHooks);
   SeekArchive(kLeadingJunk);
   gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
-  gSfx.archiveInput.remaining = static_cast<int32_t>(bytes.size());
+  gSfx.archiveInput.remaining = bytes.size();
 }
 
 void CloseMemberStream() {

@@ -15,7 +15,9 @@ const int kTrailingJunk = 64;
 
 struct MemberRun {
   bool passed;     // the routine completed and the CRC-32 of `expected` matched
-  bool completed;  // what the routine returned: false when it met damaged data
+  bool completed;  // the routine returned DecodeIntact
+  DecodeStatus routineStatus;  // what the routine returned
+  DecodeStatus status;         // what DecodeMember returned
   std::vector<uint8_t> output;
   std::vector<int32_t> checksumCounts;  // each count fed to the checksum
 };
@@ -23,7 +25,7 @@ struct MemberRun {
 // Decodes `compressed` as the data of a member with `method` and
 // `originalSize` through DecodeMember and `entry`, with Merovin's CRC-32.
 MemberRun RunMember(const MethodEntry& entry, uint8_t method, const std::vector<uint8_t>& compressed,
-                    int32_t originalSize, const std::vector<uint8_t>& expected);
+                    uint64_t originalSize, const std::vector<uint8_t>& expected);
 
 // The row Merovin dispatches `method` to.
 const MethodEntry& MerovinMethod(uint8_t method);

@@ -160,15 +160,15 @@ struct TempFile {
 struct Seen {
   std::string storedName;
   uint8_t method;
-  int32_t compressedSize;
-  int32_t originalSize;
+  uint64_t compressedSize;
+  uint64_t originalSize;
   uint32_t checksum;
   bool isFolder;
   bool isLink;
   bool hasUtcTime;
   uint64_t utcFileTime;
-  int32_t dataPosition;
-  int32_t nextHeaderPosition;
+  int64_t dataPosition;
+  int64_t nextHeaderPosition;
   bool extracted;  // extraction ran and the checksum matched
   Bytes output;
 };

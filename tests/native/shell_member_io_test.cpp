@@ -55,7 +55,7 @@ class MemberIoTest : public ::testing::Test {
 
   // Writes `prefix` junk bytes and then `bytes` as the archive, opens it and
   // stands at the member's first byte with `size` bytes to read.
-  void OpenMember(const std::vector<uint8_t>& bytes, int32_t size, size_t prefix = 17) {
+  void OpenMember(const std::vector<uint8_t>& bytes, uint64_t size, size_t prefix = 17) {
     std::vector<uint8_t> file(prefix, 0xEE);
     file.insert(file.end(), bytes.begin(), bytes.end());
     FILE* handle = fopen(archivePath_.c_str(), "wb");
@@ -63,8 +63,8 @@ class MemberIoTest : public ::testing::Test {
     fwrite(file.data(), 1, file.size(), handle);
     fclose(handle);
     ASSERT_TRUE(OpenNativeArchive(archivePath_.c_str(), &hooks_));
-    SeekArchive(static_cast<int32_t>(prefix));
-    ASSERT_EQ(gSfx.filePosition, static_cast<int32_t>(prefix));
+    SeekArchive(static_cast<int64_t>(prefix));
+    ASSERT_EQ(gSfx.filePosition, static_cast<int64_t>(prefix));
     gSfx.archiveInput.remaining = size;
     gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
     ResetArchiveInput();
@@ -131,13 +131,22 @@ TEST_F(MemberIoTest, CutArchiveReadsMissingBytesAsZero) {
   OpenMember(bytes, 100);  // the member claims 100 bytes, the file holds 10
   for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(ReadArchiveByte(), bytes[i]);
   for (int i = 0; i < 200; ++i) ASSERT_EQ(ReadArchiveByte(), 0) << "request " << i;
-  EXPECT_LE(gSfx.archiveInput.remaining, 0);
+  EXPECT_EQ(gSfx.archiveInput.remaining, 0u);
 }
 
-TEST_F(MemberIoTest, NegativeSizeCountsAsNothing) {
-  OpenMember(Pattern(10, 3), -5);
-  EXPECT_EQ(ReadArchiveByte(), 0);
-  EXPECT_EQ(ArchiveOffset(), 17);
+// A count cut to 32 bits would read chunks of 1 byte here (or none at 4 GiB).
+TEST_F(MemberIoTest, SizesBeyond4GiBReadWholeChunks) {
+  for (uint64_t size : {0x100000001ull, 0x100000000ull, 0x80000000ull}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> bytes = Pattern(40000, 3);
+    OpenMember(bytes, size);
+    EXPECT_EQ(ReadArchiveByte(), bytes[0]);
+    EXPECT_EQ(ArchiveOffset(), 17 + 32768);
+    EXPECT_EQ(gSfx.archiveInput.remaining, size - 1);
+    ReleaseBlock(gSfx.archiveInput.buffer);
+    gSfx.archiveInput.buffer = nullptr;
+    CloseNativeArchive();
+  }
 }
 
 TEST_F(MemberIoTest, StoredCopyWritesChunksAndFeedsEach) {
@@ -161,7 +170,7 @@ TEST_F(MemberIoTest, StoredCopyWritesChunksAndFeedsEach) {
     gSfx.outputFile = CreateForWriting(outputPath_.c_str());
     ASSERT_NE(gSfx.outputFile, kInvalidFile);
     gSfx.runningChecksum = 0xFFFFFFFFu;
-    EXPECT_TRUE(CopyStoredMember());
+    EXPECT_EQ(CopyStoredMember(), DecodeIntact);
     CloseFileHandle(gSfx.outputFile);
     EXPECT_EQ(gFeeds, c.chunks);
     EXPECT_EQ(gSfx.archiveInput.remaining, 0);
@@ -180,7 +189,7 @@ TEST_F(MemberIoTest, StoredCopyOfACutArchiveEnds) {
   OpenMember(bytes, 100000);
   gSfx.outputFile = CreateForWriting(outputPath_.c_str());
   gSfx.runningChecksum = 0xFFFFFFFFu;
-  EXPECT_TRUE(CopyStoredMember());
+  EXPECT_EQ(CopyStoredMember(), DecodeIntact);
   CloseFileHandle(gSfx.outputFile);
   EXPECT_EQ(gFeeds, (std::vector<int32_t>{32768, 50000 - 32768}));
   EXPECT_EQ(gSfx.archiveInput.remaining, 50000);

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-bool OpenNativeArchive(const char* path, const FormatHooks* hooks, int32_t archiveStart) {
+bool OpenNativeArchive(const char* path, const FormatHooks* hooks, int64_t archiveStart) {
   memset(&gSfx, 0, sizeof gSfx);
   gSfx.hooks = hooks;
   gSfx.archiveFile = OpenForReading(path);
@@ -39,13 +39,14 @@ WalkOutcome WalkNativeArchive(const std::function<bool()>& visit) {
 }
 
 NativeExtraction ExtractCurrentMember(const char* outputPath) {
-  NativeExtraction result = {false, false};
+  NativeExtraction result = {false, false, DecodeUnsupported};
   const MethodEntry* entry = FindMethod(gSfx.member.method);
   if (entry == nullptr) return result;
   result.supported = true;
   gSfx.outputFile = CreateForWriting(outputPath);
   if (gSfx.outputFile == kInvalidFile) return result;
-  result.passed = DecodeMember(*entry);
+  result.status = DecodeMember(*entry);
+  result.passed = result.status == DecodeIntact;
   CloseFileHandle(gSfx.outputFile);
   gSfx.outputFile = kInvalidFile;
   return result;

@@ -11,7 +11,7 @@
 
 // Opens `path` as the program's own file with the archive at `archiveStart`
 // (0 for a bare archive file) and resets the process-wide state.
-bool OpenNativeArchive(const char* path, const FormatHooks* hooks, int32_t archiveStart = 0);
+bool OpenNativeArchive(const char* path, const FormatHooks* hooks, int64_t archiveStart = 0);
 void CloseNativeArchive();
 
 // One whole walk; `visit` sees each member (gSfx.member) and returns false to
@@ -23,6 +23,7 @@ WalkOutcome WalkNativeArchive(const std::function<bool()>& visit);
 struct NativeExtraction {
   bool supported;
   bool passed;  // routine completed and checksum matched
+  DecodeStatus status;  // what DecodeMember returned
 };
 NativeExtraction ExtractCurrentMember(const char* outputPath);
 

@@ -259,7 +259,7 @@ std::vector<Case> MerovinCases() {
   // ------------------------------------------------------------ damaged input
   add(Shaped("damaged", "stub-cut-short", Shape::CutShort, 100, "sfx.exe",
              {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
-              Extract(), Status(kPassed), Exit()}));
+              Extract(), Status("Can't read archive header"), Exit()}));
   add(Shaped("damaged", "stub-plus-one-byte", Shape::PlusOne, 0x60, "sfx.exe",
              {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
               Exit()}));
