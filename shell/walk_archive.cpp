@@ -16,6 +16,12 @@ const char kDamagedArchiveMessage[] = "The attached archive is damaged: what fol
 const char kDamagedArchiveStatus[] = "Extraction incomplete: the attached archive is damaged";
 
 HWND gList;  // the member list of the walk that runs
+// Each entry carries its member's ordinal in the archive as item data, which
+// the sorted list keeps with the entry. An extraction walk turns ordinals
+// into entry indexes through this table, built once from the list.
+int32_t* gEntryOfMember;
+int32_t gListedMembers;  // entries in the table
+int32_t gMemberOrdinal;  // of the member the walk stands at
 
 bool StoredPathsChecked(HWND dialog) {
   return SendMessageA(GetDlgItem(dialog, IDC_STORED_PATHS), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -54,12 +60,22 @@ void FormDisplayName(bool storedPaths, char* display) {
   NamePart(name, display, kStoredNameBytes);
 }
 
-// The entry the member stands for is the next one with the same display
-// name, the search wrapping round the sorted list.
-bool MatchListedMember(HWND list, const char* display) {
-  gSfx.lastFoundIndex = static_cast<int32_t>(SendMessageA(
-      list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(gSfx.lastFoundIndex), reinterpret_cast<LPARAM>(display)));
-  return SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(gSfx.lastFoundIndex), 0) > 0;
+void BuildEntryTable() {
+  LRESULT count = SendMessageA(gList, LB_GETCOUNT, 0, 0);
+  gListedMembers = count > 0 ? static_cast<int32_t>(count) : 0;
+  gEntryOfMember = static_cast<int32_t*>(AllocateBlock(static_cast<uint32_t>(gListedMembers + 1) * 4));
+  for (int32_t ordinal = 0; ordinal < gListedMembers; ++ordinal) gEntryOfMember[ordinal] = LB_ERR;
+  for (int32_t index = 0; index < gListedMembers; ++index) {
+    LRESULT ordinal = SendMessageA(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = index;
+  }
+}
+
+// True when the member's own entry is selected; a member the list does not
+// hold has no entry and is passed over.
+bool MatchListedMember() {
+  gSfx.lastFoundIndex = gMemberOrdinal < gListedMembers ? gEntryOfMember[gMemberOrdinal] : LB_ERR;
+  return SendMessageA(gList, LB_GETSEL, static_cast<WPARAM>(gSfx.lastFoundIndex), 0) > 0;
 }
 
 void FormDestinationPath(bool storedPaths, const char* display, char* path) {
@@ -127,10 +143,10 @@ bool MayOverwrite(const char* path) {
 }
 
 MemberStep ExtractMember(HWND dialog) {
+  if (!MatchListedMember()) return StepNextMember;
   bool storedPaths = StoredPathsChecked(dialog);
   char display[kStoredNameBytes];
   FormDisplayName(storedPaths, display);
-  if (!MatchListedMember(gList, display)) return StepNextMember;
 
   // A name that would leave the destination folder or open a device stays
   // selected and unwritten.
@@ -179,7 +195,8 @@ MemberStep ExtractMember(HWND dialog) {
 void ListMember(HWND dialog) {
   char display[kStoredNameBytes];
   FormDisplayName(StoredPathsChecked(dialog), display);
-  SendMessageA(gList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(display));
+  LRESULT index = SendMessageA(gList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(display));
+  if (index >= 0) SendMessageA(gList, LB_SETITEMDATA, static_cast<WPARAM>(index), gMemberOrdinal);
 }
 
 void CloseWithReport(HWND dialog, bool listing) {
@@ -199,7 +216,7 @@ void CloseWithReport(HWND dialog, bool listing) {
 MemberStep WalkMembers(HWND dialog, bool listing) {
   const FormatHooks& hooks = *gSfx.hooks;
   WalkOutcome outcome = hooks.OpenWalk != nullptr ? hooks.OpenWalk() : WalkGoOn;
-  while (outcome == WalkGoOn) {
+  for (gMemberOrdinal = 0; outcome == WalkGoOn; ++gMemberOrdinal) {
     outcome = hooks.NextMember();
     if (outcome != WalkGoOn) break;
     NoteWhetherNameHasPath();
@@ -238,6 +255,8 @@ void WalkArchive(HWND dialog, bool listing) {
     // A list that is on screen would repaint after every entry added.
     SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
     SendMessageA(gList, LB_RESETCONTENT, 0, 0);
+  } else {
+    BuildEntryTable();
   }
 
   MemberStep end = WalkMembers(dialog, listing);
@@ -250,6 +269,8 @@ void WalkArchive(HWND dialog, bool listing) {
 
   ReleaseBlock(gSfx.headerBuffer);
   gSfx.headerBuffer = nullptr;
+  if (!listing) ReleaseBlock(gEntryOfMember);
+  gEntryOfMember = nullptr;
   if (!gSfx.namesHavePaths) {
     HWND storedPaths = GetDlgItem(dialog, IDC_STORED_PATHS);
     SendMessageA(storedPaths, BM_SETCHECK, BST_UNCHECKED, 0);
