@@ -71,6 +71,78 @@ put case Read.me 202307140926.54 $'lower\r\n'
 put case sub/READ.ME 202401051703.10 $'upper\r\n'
 arj_set case -m0 -- Read.me sub/READ.ME
 
+# arj_listed SET ARCHIVE_OPTIONS...: the set's files in the order of its
+# list file (SET.order, one relative path a line), which is the order the
+# members take in the archive; then the archive is checked against it.
+arj_listed() {
+  local set=$1
+  shift
+  (cd "$src/$set" && arj a "$@" "$out/arj/$set.arj" "!$out/$set.order" >/dev/null) ||
+    { echo "make_wine_data.sh: arj failed on $set" >&2; return 1; }
+  check_arj "$set"
+}
+
+# check_arj SET: the archive holds as many members and bytes as its list
+# file names (an archiver's fault could silently leave members out).
+check_arj() {
+  local set=$1 files bytes total
+  files=$(wc -l <"$out/$set.order")
+  bytes=$(cd "$src/$set" && tr '\n' '\0' <"$out/$set.order" | xargs -0 stat -c %s | awk '{n += $1} END {print n}')
+  total=$(arj l "$out/arj/$set.arj" | awk '/ files /{print $1, $3}' | tail -1)
+  [[ $total == "$files $bytes" ]] ||
+    { echo "make_wine_data.sh: $set.arj lists '$total' (members, bytes), its files are $files, $bytes" >&2; return 1; }
+  rm -f "$out/$set.order"
+}
+
+# Names that differ only in case with another member between them, so the
+# second meets the first one's file as an existing file.
+put casepair html/index.html 202307140926.54 $'lower index\r\n'
+put casepair html/other.txt 202307140926.54 $'other\r\n'
+put casepair html/Index.html 202307140926.54 $'upper Index, the last one\r\n'
+printf '%s\n' html/index.html html/other.txt html/Index.html >"$out/casepair.order"
+arj_listed casepair -m0
+
+# Two names that differ only in case, side by side.
+put upperlower README 202307140926.54 $'upper README\r\n'
+put upperlower readme 202307140926.54 $'lower readme\r\n'
+printf '%s\n' README readme >"$out/upperlower.order"
+arj_listed upperlower -m0
+
+# A few thousand members in a few hundred folders, the folders in a mixed
+# order as a real tree's directory reads give them, and in every seventh
+# folder a pair of names that differ only in case with other members
+# between them. src/mixed-expected is what Windows ends with: one file per
+# pair, holding the last member's bytes.
+python3 - "$src/mixed" "$src/mixed-expected" "$out/mixed.order" <<'PY'
+import os, random, sys
+tree, expected, order = sys.argv[1:]
+rng = random.Random(8)
+folders = ["%s/%s" % (top, sub) for top in ("doc", "lib", "share") for sub in ["p%03d" % i for i in range(100)]]
+rng.shuffle(folders)
+members, final = [], {}
+for number, folder in enumerate(folders):
+    names = ["f%02d.txt" % i for i in range(10)]
+    rng.shuffle(names)
+    if number % 7 == 0:
+        names.insert(2, "notes.txt")
+        names.append("Notes.txt")
+    for name in names:
+        path = folder + "/" + name
+        data = ("%s, member %d of the walk\r\n" % (path, len(members))) * (1 + len(members) % 5)
+        members.append((path, data))
+        final[path.lower()] = (folder + "/" + name.lower(), data)
+for root, items in ((tree, members), (expected, final.values())):
+    for path, data in items:
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", newline="") as f:
+            f.write(data)
+with open(order, "w") as f:
+    f.write("".join(path + "\n" for path, _ in members))
+PY
+find "$src/mixed" "$src/mixed-expected" -type f -exec touch -t 202307140926.54 {} +
+arj_listed mixed -m1
+
 # Folders that do not exist yet.
 put deep top.txt 202307140926.54 $'top\r\n'
 put deep one/two/three/deep.txt 202401051703.10 $'deep\r\n'

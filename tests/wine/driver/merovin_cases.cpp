@@ -181,10 +181,6 @@ std::vector<Case> MerovinCases() {
             Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld)}));
 
   // ------------------------------------------------------------ names and folders
-  add(Make("names", "same-name-in-folders-without-paths", "arj/dup.arj",
-           {Start(), Click(kStoredPaths), List("+x.txt|+x.txt|+y.txt"), Extract(), Status(kFailed),
-            List("-x.txt|+x.txt|-y.txt"), Written("x.txt", "src:dup/a/x.txt", kSummer),
-            Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
   add(Make("names", "same-name-in-folders-with-paths", "arj/dup.arj",
            {Start(), Extract(), Status(kPassed), List("-a/x.txt|-b/y.txt|-c/x.txt"),
             Written("a/x.txt", "src:dup/a/x.txt", kSummer), Written("b/y.txt", "src:dup/b/y.txt", kSummer),
@@ -255,6 +251,52 @@ std::vector<Case> MerovinCases() {
             Written("new/place/a/x.txt", "src:dup/a/x.txt", kSummer),
             Written("new/place/b/y.txt", "src:dup/b/y.txt", kSummer),
             Written("new/place/c/x.txt", "src:dup/c/x.txt", kSummer), Exit()}));
+
+  // ------------------------------------------------------------ each member's own entry
+  // Every member finds its own entry, whatever the names of the others; a
+  // later member that lands on an earlier one's file meets it as an
+  // existing file.
+  const char* const kCasePairDone = "-html/Index.html|-html/index.html|-html/other.txt";
+  const std::vector<Step> kCasePairOther = {Written("html/other.txt", "src:casepair/html/other.txt", kSummer),
+                                            Exit()};
+  add(Make("matching", "case-pair-overwrite", "arj/casepair.arj",
+           Then({Start(), Click(kOverwrite), Extract(), Status(kPassed), ListSet(kCasePairDone),
+                 Written("html/index.html", "src:casepair/html/Index.html", kSummer)},
+                kCasePairOther)));
+  add(Make("matching", "case-pair-confirm-yes", "arj/casepair.arj",
+           Then({Start(), Extract(), Ask("Index.html...already exists, overwrite?", AnswerYes), Status(kPassed),
+                 ListSet(kCasePairDone), Written("html/index.html", "src:casepair/html/Index.html", kSummer)},
+                kCasePairOther)));
+  add(Make("matching", "case-pair-confirm-no", "arj/casepair.arj",
+           Then({Start(), Extract(), Ask("Index.html...already exists, overwrite?", AnswerNo), Status(kPassed),
+                 ListSet(kCasePairDone), Written("html/index.html", "src:casepair/html/index.html", kSummer)},
+                kCasePairOther)));
+  // a/x.txt, b/y.txt, c/x.txt without paths: two equal x.txt entries. The
+  // list puts a name equal to an entry it holds in front of that entry, so
+  // the first x.txt entry is c/x.txt's.
+  add(Make("matching", "same-name-in-folders-both", "arj/dup.arj",
+           {Start(), Click(kStoredPaths), List("+x.txt|+x.txt|+y.txt"), Extract(),
+            Ask("x.txt...already exists, overwrite?", AnswerYes), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
+            Written("x.txt", "src:dup/c/x.txt", kSummer), Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
+  add(Make("matching", "same-name-in-folders-first-entry", "arj/dup.arj",
+           {Start(), Click(kStoredPaths), SetSel(1, false), Extract(), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
+            Written("x.txt", "src:dup/c/x.txt", kSummer), Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
+  add(Make("matching", "same-name-in-folders-second-entry", "arj/dup.arj",
+           {Start(), Click(kStoredPaths), SetSel(0, false), Extract(), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
+            Written("x.txt", "src:dup/a/x.txt", kSummer), Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
+  add(Make("matching", "upper-and-lower-only-upper", "arj/upperlower.arj",
+           {Start(), SelectOnly("README"), Extract(), Status(kPassed), ListSet("-README|-readme"),
+            Written("README", "src:upperlower/README", kSummer), Exit()}));
+  add(Make("matching", "upper-and-lower-only-lower", "arj/upperlower.arj",
+           {Start(), SelectOnly("readme"), Extract(), Status(kPassed), ListSet("-README|-readme"),
+            Written("readme", "src:upperlower/readme", kSummer), Exit()}));
+  // 3,086 members in 300 folders read in a mixed order, 43 case pairs
+  // among them (make_wine_data.sh).
+  Case mixed = Make("matching", "thousands-in-folders-with-case-pairs", "arj/mixed.arj",
+                    {Start(), State("paths:on"), ListCount(3086, 3086), Click(kOverwrite), Extract(), Status(kPassed),
+                     ListCount(3086, 0), WrittenTree("", "src/mixed-expected", kSummer), Exit()});
+  mixed.timeoutSeconds = 900;
+  add(mixed);
 
   // ------------------------------------------------------------ damaged input
   add(Shaped("damaged", "stub-cut-short", Shape::CutShort, 100, "sfx.exe",

@@ -566,6 +566,7 @@ class CaseRun {
       case Act::SetSel:
         Send(Control(kMemberList), LB_SETSEL, step.m ? TRUE : FALSE, static_cast<LPARAM>(step.n), nullptr);
         break;
+      case Act::SelectOnly: DoSelectOnly(step); break;
       case Act::Exit:
         if (!SettleTo(Now::Idle, "about to press Exit")) break;
         StartCommand(Control(IDCANCEL), BM_CLICK);
@@ -751,6 +752,16 @@ class CaseRun {
       std::sort(actual.begin(), actual.end());
     }
     if (actual != expected) Fail("list " + Shown(Join(actual, "|")) + ", expected " + Shown(Join(expected, "|")));
+  }
+
+  void DoSelectOnly(const Step& step) {
+    if (!SettleTo(Now::Idle, "about to select entries")) return;
+    std::vector<std::string> names = Split(step.a, '|');
+    std::vector<Entry> entries = ListEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      bool wanted = std::find(names.begin(), names.end(), entries[i].name) != names.end();
+      Send(Control(kMemberList), LB_SETSEL, wanted ? TRUE : FALSE, static_cast<LPARAM>(i), nullptr);
+    }
   }
 
   void DoListCount(const Step& step) {
@@ -1046,6 +1057,7 @@ Step SetSel(int index, bool selected) {
   step.m = selected;
   return step;
 }
+Step SelectOnly(const std::string& names) { return {Act::SelectOnly, names}; }
 Step Exit() { return {Act::Exit}; }
 Step CloseBox() { return {Act::CloseBox}; }
 Step Ended() { return {Act::Ended}; }

@@ -34,6 +34,7 @@ enum class Act {
   Key,           // key n posted to control m, then wait
   SetFolder,     // type a into the folder edit
   SetSel,        // LB_SETSEL: entry n selected (m = 1) or not (m = 0)
+  SelectOnly,    // the entries whose text is one of a ("name|name") selected, every other one not
   Exit,          // press "E&xit"; the program must end with exit code 0
   CloseBox,      // close the main dialog with its close box; it must end with exit code 0
   Ended,         // the program must have ended (or end now) with exit code 0
@@ -94,6 +95,7 @@ Step Extract();
 Step Key(int virtualKey, int control);
 Step SetFolder(const std::string& text);
 Step SetSel(int index, bool selected);
+Step SelectOnly(const std::string& names);
 Step Exit();
 Step CloseBox();
 Step Ended();
