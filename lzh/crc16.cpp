@@ -1,38 +1,56 @@
 #include "crc16.h"
 
+#include "../shell/crc_fold.h"
+
 namespace {
-const uint16_t kCrc16Polynomial = 0xA001;
+
+const uint16_t kCrc16Reflected = 0xA001;
+constexpr CarrylessFoldKeys kCrc16FoldKeys = MakeCarrylessFoldKeys(0x8005u, 16);
+
+// The byte step is a chain of dependent table reads; sixteen bytes folded at
+// once keep sixteen independent reads in flight. The running value has 16
+// bits, so it meets only the first two bytes of each sixteen.
+uint32_t FoldByTables(const Crc16Tables& t, uint32_t running, const uint8_t* bytes,
+                      int32_t count) {
+  for (; count >= 16; count -= 16, bytes += 16) {
+    running ^= bytes[0] | bytes[1] << 8;
+    running = t.steps[15][running & 0xFF] ^ t.steps[14][running >> 8];
+    for (int i = 2; i < 16; ++i) running ^= t.steps[15 - i][bytes[i]];
+  }
+  for (int32_t i = 0; i < count; ++i) running = UpdateCrc16(t.steps[0], running, bytes[i]);
+  return running;
 }
 
+}  // namespace
+
 void BuildCrc16Table(void* table) {
-  uint16_t* entries = static_cast<uint16_t*>(table);
+  Crc16Tables& t = *static_cast<Crc16Tables*>(table);
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t r = 0;
     uint32_t d = i;
     for (int bit = 0; bit < 8; ++bit) {
-      r = ((r ^ d) & 1) ? (r >> 1) ^ kCrc16Polynomial : r >> 1;
+      r = ((r ^ d) & 1) ? (r >> 1) ^ kCrc16Reflected : r >> 1;
       d >>= 1;
     }
-    entries[i] = static_cast<uint16_t>(r);
+    t.steps[0][i] = static_cast<uint16_t>(r);
   }
-  // Table k: the step of a byte followed by k zero bytes.
-  for (uint32_t i = 256; i < 8 * 256; ++i)
-    entries[i] = static_cast<uint16_t>((entries[i - 256] >> 8) ^ entries[entries[i - 256] & 0xFF]);
+  for (int k = 1; k < 16; ++k)
+    for (uint32_t i = 0; i < 256; ++i)
+      t.steps[k][i] =
+          static_cast<uint16_t>((t.steps[k - 1][i] >> 8) ^ t.steps[0][t.steps[k - 1][i] & 0xFF]);
+  t.foldCarryless = ProcessorHasCarrylessMultiply();
 }
 
-// The byte step is a chain of dependent table reads; eight bytes folded at
-// once keep eight independent reads in flight. The running value has 16
-// bits, so it meets only the first two bytes of each eight.
 uint32_t FoldCrc16(const void* table, uint32_t running, const uint8_t* bytes, int32_t count) {
-  const uint16_t* t = static_cast<const uint16_t*>(table);
-  for (; count >= 8; count -= 8, bytes += 8) {
-    uint32_t first = running ^ (bytes[0] | bytes[1] << 8);
-    running = t[7 * 256 + (first & 0xFF)] ^ t[6 * 256 + (first >> 8)] ^ t[5 * 256 + bytes[2]] ^
-              t[4 * 256 + bytes[3]] ^ t[3 * 256 + bytes[4]] ^ t[2 * 256 + bytes[5]] ^
-              t[1 * 256 + bytes[6]] ^ t[bytes[7]];
+  const Crc16Tables& t = *static_cast<const Crc16Tables*>(table);
+  if (t.foldCarryless && count >= kCarrylessFoldMinimum) {
+    alignas(16) uint8_t last[16];
+    int32_t taken = FoldBlocksCarryless(kCrc16FoldKeys, running, bytes, count, last);
+    running = FoldByTables(t, 0, last, 16);
+    bytes += taken;
+    count -= taken;
   }
-  for (int32_t i = 0; i < count; ++i) running = UpdateCrc16(t, running, bytes[i]);
-  return running;
+  return FoldByTables(t, running, bytes, count);
 }
 
 bool Crc16Matches(uint32_t running, uint32_t stored) { return running == (stored & 0xFFFFu); }

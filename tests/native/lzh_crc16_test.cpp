@@ -7,12 +7,13 @@
 namespace {
 
 struct Crc16Table {
-  uint16_t entries[kCrc16TableBytes / 2];
-  Crc16Table() { BuildCrc16Table(entries); }
+  Crc16Tables tables;
+  const uint16_t* entries = tables.steps[0];
+  Crc16Table() { BuildCrc16Table(&tables); }
 };
 
 uint32_t Fold(const Crc16Table& table, const std::string& text, uint32_t running = 0) {
-  return FoldCrc16(table.entries, running, reinterpret_cast<const uint8_t*>(text.data()),
+  return FoldCrc16(&table.tables, running, reinterpret_cast<const uint8_t*>(text.data()),
                    static_cast<int32_t>(text.size()));
 }
 
