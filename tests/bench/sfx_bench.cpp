@@ -1,10 +1,12 @@
 // Runs a program's production header walk and decoders natively over an
 // archive and prints the output rate and the peak memory: Merovin's over an
 // ARJ archive, or with --lzh Poradex's over an LZH archive.
-//   sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] ARCHIVE
+//   sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] [--fold tables|carryless] ARCHIVE
 // --check (the default) sends the members to /dev/null, so only decoding and
 // the checksum are timed; --write extracts them into FOLDER (flat names).
-// Folder and link members are skipped: they carry no data.
+// Folder and link members are skipped: they carry no data. --fold keeps the
+// checksum to its tables, or asks for carry-less multiplication (refused
+// where the processor lacks it); by default the program's own choice.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +15,8 @@
 
 #include <string>
 
+#include "arj/crc32.h"
+#include "lzh/crc16.h"
 #include "programs/merovin/merovin_hooks.h"
 #include "programs/poradex/poradex_hooks.h"
 #include "tests/support/native_walk.h"
@@ -54,8 +58,15 @@ double Now() {
 }
 
 int Usage() {
-  fprintf(stderr, "usage: sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] ARCHIVE\n");
+  fprintf(stderr,
+          "usage: sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] "
+          "[--fold tables|carryless] ARCHIVE\n");
   return 2;
+}
+
+uint32_t& CarrylessFoldFlag(const FormatHooks* hooks) {
+  if (hooks == &kPoradexHooks) return static_cast<Crc16Tables*>(gSfx.checksumTable)->foldCarryless;
+  return static_cast<Crc32Tables*>(gSfx.checksumTable)->foldCarryless;
 }
 
 }  // namespace
@@ -64,6 +75,7 @@ int main(int argc, char** argv) {
   const char* folder = nullptr;
   const char* archive = nullptr;
   int repeat = 1;
+  const char* fold = nullptr;
   const FormatHooks* hooks = &kMerovinHooks;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--lzh") == 0) {
@@ -74,6 +86,9 @@ int main(int argc, char** argv) {
       folder = argv[++i];
     } else if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
       repeat = atoi(argv[++i]);
+    } else if (strcmp(argv[i], "--fold") == 0 && i + 1 < argc &&
+               (strcmp(argv[i + 1], "tables") == 0 || strcmp(argv[i + 1], "carryless") == 0)) {
+      fold = argv[++i];
     } else if (archive == nullptr && argv[i][0] != '-') {
       archive = argv[i];
     } else {
@@ -88,11 +103,21 @@ int main(int argc, char** argv) {
   int failed = 0;
   int unsupported = 0;
   size_t memberPeak = 0;
+  bool foldedCarryless = false;
   for (int round = 0; round < repeat; ++round) {
     if (!OpenNativeArchive(archive, hooks)) {
       fprintf(stderr, "cannot open %s\n", archive);
       return 1;
     }
+    if (fold != nullptr) {
+      bool carryless = strcmp(fold, "carryless") == 0;
+      if (carryless && !CarrylessFoldFlag(hooks)) {
+        fprintf(stderr, "this processor has no carry-less multiplication\n");
+        return 1;
+      }
+      CarrylessFoldFlag(hooks) = carryless;
+    }
+    foldedCarryless = CarrylessFoldFlag(hooks) != 0;
     bytes = 0;
     members = 0;
     failed = 0;
@@ -127,8 +152,9 @@ int main(int argc, char** argv) {
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   printf("archive: %s\n", archive);
-  printf("members: %d (%d failed, %d unsupported), output: %lld bytes, mode: %s\n", members,
-         failed, unsupported, bytes, folder ? "write" : "check");
+  printf("members: %d (%d failed, %d unsupported), output: %lld bytes, mode: %s, checksum fold: %s\n",
+         members, failed, unsupported, bytes, folder ? "write" : "check",
+         foldedCarryless ? "carry-less" : "tables");
   printf("time: %.3f s (best of %d), rate: %.1f MB/s\n", best, repeat, bytes / 1e6 / best);
   printf("peak heap per member: %zu bytes, peak RSS: %ld KiB\n", memberPeak, usage.ru_maxrss);
   return failed == 0 && unsupported == 0 ? 0 : 1;
