@@ -2,6 +2,10 @@
 // archive per method and header level: jlha-<method>-level<level>.lzh.
 // Folders become -lhd- entries in front of their contents, as LZH
 // archivers store them. Names use the library's own separator handling.
+// The library falls back to storing a member it cannot shrink, and when it
+// does so in an -lh1- archive it can leave one byte too many behind the
+// member, which shifts every later header; so each -lh1- member is packed
+// alone first, and one the library would store is written as -lh0- here.
 //
 // Usage: java -cp jlha.jar:. MakeLzhArchives TREE OUTPUT_DIR [METHODS [LEVELS]]
 // METHODS and LEVELS are comma lists ("-lh5-,-lh1-" and "2"); by default
@@ -9,11 +13,13 @@
 import jp.gr.java_conf.dangan.util.lha.LhaHeader;
 import jp.gr.java_conf.dangan.util.lha.LhaOutputStream;
 
+import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Date;
@@ -70,14 +76,35 @@ public class MakeLzhArchives {
                     out.closeEntry();
                     continue;
                 }
-                header.setCompressMethod(method);
+                boolean store = method.equals("-lh1-") && libraryWouldStore(file, entry, level);
+                header.setCompressMethod(store ? "-lh0-" : method);
                 out.putNextEntry(header);
-                try (InputStream in = new FileInputStream(file)) {
-                    int got;
-                    while ((got = in.read(chunk)) > 0) out.write(chunk, 0, got);
-                }
+                copy(file, out, chunk);
                 out.closeEntry();
             }
         }
+    }
+
+    private static void copy(File file, LhaOutputStream out, byte[] chunk) throws IOException {
+        try (InputStream in = new FileInputStream(file)) {
+            int got;
+            while ((got = in.read(chunk)) > 0) out.write(chunk, 0, got);
+        }
+    }
+
+    // The method the library records for the file packed alone as -lh1-:
+    // every header level holds it at bytes 2 to 6.
+    private static boolean libraryWouldStore(File file, String entry, int level) throws IOException {
+        ByteArrayOutputStream packed = new ByteArrayOutputStream();
+        try (LhaOutputStream out = new LhaOutputStream(packed)) {
+            LhaHeader header = new LhaHeader(entry);
+            header.setHeaderLevel(level);
+            header.setCompressMethod("-lh1-");
+            out.putNextEntry(header);
+            copy(file, out, new byte[65536]);
+            out.closeEntry();
+        }
+        byte[] bytes = packed.toByteArray();
+        return bytes.length < 7 || !new String(bytes, 2, 5, StandardCharsets.ISO_8859_1).equals("-lh1-");
     }
 }
