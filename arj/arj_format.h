@@ -47,6 +47,7 @@ bool ReadArjHeader();
 // The header walk: Merovin's OpenWalk, NextMember and SkipMember.
 WalkOutcome OpenArjWalk();
 WalkOutcome NextArjMember();
+void DecodeArjName();
 void SkipArjMember();
 
 // Decodes a method-4 member. The driver has put the archive input buffer in

@@ -16,7 +16,8 @@
 
 namespace {
 
-const uint16_t kNameReadBytes = 255;
+// A name and its comment share a basic header of at most 2600 bytes.
+const uint16_t kNameReadBytes = kArjHeaderBufferBytes;
 const uint16_t kCommentReadBytes = 2000;
 static_assert(kCommentReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
 static_assert(kNameReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
@@ -142,6 +143,10 @@ WalkOutcome NextArjMember() {
   member.nextHeaderPosition = data + record.compressedSize();
   return WalkGoOn;
 }
+
+// arj on DOS and Windows stores names in the OEM code page; on Linux and
+// the Mac it stores the bytes it is given, UTF-8 today.
+void DecodeArjName() { DecodeMemberName(false); }
 
 void SkipArjMember() {
   if (gSfx.member.nextHeaderPosition < 0) {

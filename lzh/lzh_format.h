@@ -32,6 +32,7 @@ bool ReadLzhHeader();
 
 // The header walk: Poradex's NextMember and SkipMember (it has no OpenWalk).
 WalkOutcome NextLzhMember();
+void DecodeLzhName();
 void SkipLzhMember();
 
 DecodeStatus DecodeLh1();

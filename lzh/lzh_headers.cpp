@@ -132,7 +132,7 @@ bool ReadLevel2(uint64_t headerPosition, uint64_t fileSize, LzhLayout& layout) {
   return true;
 }
 
-bool HoldsLinkMark(const char* name) {
+bool HoldsLinkMark(const char16_t* name) {
   for (; *name != 0; ++name)
     if (*name == '|') return true;
   return false;
@@ -188,13 +188,21 @@ WalkOutcome NextLzhMember() {
     ShowMessage("Error retreiving filename.", "Archive error..");
     return WalkAborted;
   }
-  // -lhd- holds no data: a folder, or a Unix symbolic link "name|target".
-  if (member.method == 'd') {
-    member.isLink = HoldsLinkMark(member.storedName);
-    member.isFolder = !member.isLink;
-  }
+  member.isFolder = member.method == 'd';
   SeekArchive(member.dataPosition);
   return WalkGoOn;
+}
+
+// Japanese LZH archivers wrote Shift-JIS, whose trail bytes include "\\"
+// and "|": the link mark is looked for in the decoded name.
+void DecodeLzhName() {
+  DecodeMemberName(true);
+  // -lhd- holds no data: a folder, or a Unix symbolic link "name|target".
+  MemberHeader& member = gSfx.member;
+  if (member.method == 'd') {
+    member.isLink = HoldsLinkMark(member.name);
+    member.isFolder = !member.isLink;
+  }
 }
 
 void SkipLzhMember() {

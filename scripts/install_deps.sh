@@ -22,3 +22,9 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
 fi
+
+# The end-to-end name cases run under a Western and a Japanese code page;
+# Wine takes them from the locale LANG names, which must exist.
+for wanted in en_US ja_JP; do
+  locale -a 2>/dev/null | grep -qix "$wanted.utf-\?8" || localedef -i "$wanted" -f UTF-8 "$wanted.UTF-8"
+done

@@ -8,32 +8,52 @@ namespace {
 HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
 void SetCheck(HWND dialog, int id, WPARAM state) {
-  SendMessageA(Control(dialog, id), BM_SETCHECK, state, 0);
+  SendMessageW(Control(dialog, id), BM_SETCHECK, state, 0);
 }
 
 bool IsChecked(HWND dialog, int id) {
-  return SendMessageA(Control(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageW(Control(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void SelectAllMembers(HWND dialog, bool selected) {
-  SendMessageA(Control(dialog, IDC_MEMBER_LIST), LB_SETSEL, selected ? TRUE : FALSE, -1);
+  SendMessageW(Control(dialog, IDC_MEMBER_LIST), LB_SETSEL, selected ? TRUE : FALSE, -1);
+}
+
+char16_t gCurrentFolder[kPathUnits];
+
+// The current folder at whatever length it has; empty when the system
+// cannot say.
+void ReadCurrentFolder() {
+  DWORD length = GetCurrentDirectoryW(kPathUnits, reinterpret_cast<wchar_t*>(gCurrentFolder));
+  if (length == 0 || length >= static_cast<DWORD>(kPathUnits)) gCurrentFolder[0] = 0;
 }
 
 void FolderFromCurrentDirectory(HWND dialog) {
-  DWORD length = GetCurrentDirectoryA(kFolderBytes, gSfx.destinationFolder);
-  if (length == 0 || length >= static_cast<DWORD>(kFolderBytes)) gSfx.destinationFolder[0] = 0;
-  SendMessageA(Control(dialog, IDC_EXTRACT_PATH), WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>(gSfx.destinationFolder));
+  ReadCurrentFolder();
+  SendMessageW(Control(dialog, IDC_EXTRACT_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gCurrentFolder));
+}
+
+// The Extract Path box as typed, at any length; the caller releases it.
+char16_t* TypedFolder(HWND dialog) {
+  HWND box = Control(dialog, IDC_EXTRACT_PATH);
+  int length = GetWindowTextLengthW(box);
+  if (length < 0) length = 0;
+  char16_t* typed = static_cast<char16_t*>(AllocateBlock(static_cast<uint32_t>(length + 1) * 2));
+  int got = GetWindowTextW(box, reinterpret_cast<wchar_t*>(typed), length + 1);
+  typed[got > 0 && got <= length ? got : 0] = 0;
+  return typed;
 }
 
 void InitMainDialog(HWND dialog) {
   CentreWindow(dialog);
-  SetClassLongA(dialog, GCL_HICON,
+  SetClassLongW(dialog, GCL_HICON,
                 static_cast<LONG>(reinterpret_cast<LONG_PTR>(
                     LoadIconA(static_cast<HINSTANCE>(gSfx.instance), "MainIcon"))));
-  SetFocus(Control(dialog, IDC_EXTRACT_PATH));
+  HWND box = Control(dialog, IDC_EXTRACT_PATH);
+  SetFocus(box);
+  SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // as long as the system's paths
   FolderFromCurrentDirectory(dialog);
-  SendMessageA(Control(dialog, IDC_EXTRACT_PATH), EM_SETSEL, 0, 0x7FFF);
+  SendMessageW(box, EM_SETSEL, 0, -1);
   SetCheck(dialog, IDC_SELECT_ALL, BST_CHECKED);
   SetCheck(dialog, IDC_CONFIRM, BST_CHECKED);
   gSfx.overwriteMode = ConfirmEach;
@@ -44,9 +64,13 @@ void InitMainDialog(HWND dialog) {
 }
 
 void OnExtract(HWND dialog) {
-  UINT length = GetDlgItemTextA(dialog, IDC_EXTRACT_PATH, gSfx.destinationFolder, kFolderBytes);
-  gSfx.destinationFolder[length < static_cast<UINT>(kFolderBytes) ? length : kFolderBytes - 1] = 0;
-  if (gSfx.destinationFolder[0] == 0) FolderFromCurrentDirectory(dialog);
+  char16_t* typed = TypedFolder(dialog);
+  if (typed[0] == 0) FolderFromCurrentDirectory(dialog);
+  ReadCurrentFolder();
+  // A folder too long for any system path leaves the destination empty: every
+  // member's path is then refused with its own message.
+  if (!AbsoluteFolder(typed, gCurrentFolder, gSfx.destinationFolder, kPathUnits)) gSfx.destinationFolder[0] = 0;
+  ReleaseBlock(typed);
   WalkArchive(dialog, false);
 }
 

@@ -3,17 +3,18 @@
 
 namespace {
 
+char16_t gQuestion[kPathUnits + 40];
+
 void InitOverwriteDialog(HWND dialog) {
   CentreWindow(dialog);
-  char question[kFolderBytes + 40];
-  CopyText(gSfx.promptName, question, sizeof question);
-  AppendText("...already exists, overwrite?", question, sizeof question);
-  SendMessageA(GetDlgItem(dialog, IDC_PROMPT_TEXT), WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>(question));
+  gQuestion[0] = 0;
+  AppendWide(gSfx.promptName, gQuestion, kPathUnits);
+  AppendAsciiToWide("...already exists, overwrite?", gQuestion, kPathUnits + 40);
+  SendMessageW(GetDlgItem(dialog, IDC_PROMPT_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gQuestion));
 }
 
 void CheckMainButton(int id, WPARAM state) {
-  SendMessageA(GetDlgItem(static_cast<HWND>(gSfx.mainWindow), id), BM_SETCHECK, state, 0);
+  SendMessageW(GetDlgItem(static_cast<HWND>(gSfx.mainWindow), id), BM_SETCHECK, state, 0);
 }
 
 // "Don't ask again" turns the answer into the policy for the members that
@@ -28,7 +29,7 @@ void AnswerForAll(bool overwrite) {
 INT_PTR OnOverwriteCommand(HWND dialog, int id) {
   if (id != IDOK && id != IDCANCEL) return FALSE;
   bool overwrite = id == IDOK;
-  if (SendMessageA(GetDlgItem(dialog, IDC_DONT_ASK), BM_GETCHECK, 0, 0) == BST_CHECKED) {
+  if (SendMessageW(GetDlgItem(dialog, IDC_DONT_ASK), BM_GETCHECK, 0, 0) == BST_CHECKED) {
     AnswerForAll(overwrite);
   } else if (gSfx.overwriteMode != OverwriteAll) {
     // Under OverwriteAll (picked while the question was open) the answer

@@ -1,17 +1,8 @@
-// Text helpers for paths: 8-bit texts with "\", "/" and ":" as separators.
+// Text helpers for paths: the 8-bit texts of the header walks, and the
+// UTF-16 paths the driver builds, checks and hands to the file layer.
 #include "sfx_shell.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
-bool IsSlash(char c) { return c == '\\' || c == '/'; }
-
-int LastSeparatorPosition(const char* path) {  // 1-based, 0 when none
-  int last = 0;
-  for (int i = 0; path[i] != 0; ++i)
-    if (IsSeparator(path[i])) last = i + 1;
-  return last;
-}
 
 void CopyCount(const char* from, int count, char* to, int capacity) {
   if (capacity <= 0) return;
@@ -20,33 +11,134 @@ void CopyCount(const char* from, int count, char* to, int capacity) {
   to[count] = 0;
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char16_t UpperAscii(char16_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c; }
 
-bool ReadsAsParentFolder(const char* component, int length) {
+bool SameLetters(const char16_t* text, const char* upper, int count) {
+  for (int i = 0; i < count; ++i)
+    if (UpperAscii(text[i]) != static_cast<char16_t>(upper[i])) return false;
+  return true;
+}
+
+// The length Windows gives a component once it strips trailing dots and
+// spaces.
+int StrippedLength(const char16_t* component, int length) {
+  while (length > 0 && (component[length - 1] == '.' || component[length - 1] == ' ')) --length;
+  return length;
+}
+
+bool ReadsAsParentFolder(const char16_t* component, int length) {
   if (length < 2 || component[0] != '.' || component[1] != '.') return false;
   for (int i = 2; i < length; ++i)
     if (component[i] != '.' && component[i] != ' ') return false;
   return true;
 }
 
-bool NamesDevice(const char* component, int length) {
+bool IsDeviceDigit(char16_t c) {
+  const char16_t kSuperscriptOne = 0x00B9, kSuperscriptTwo = 0x00B2, kSuperscriptThree = 0x00B3;
+  return (c >= '1' && c <= '9') || c == kSuperscriptOne || c == kSuperscriptTwo || c == kSuperscriptThree;
+}
+
+// Windows opens the device whatever extension follows the name, and after
+// stripping the spaces before the extension.
+bool NamesDevice(const char16_t* component, int length) {
   int base = 0;
   while (base < length && component[base] != '.') ++base;
   while (base > 0 && component[base - 1] == ' ') --base;
-  char upper[4];
   if (base == 3) {
-    for (int i = 0; i < 3; ++i) upper[i] = UpperAscii(component[i]);
     static const char kDevices[4][4] = {"CON", "PRN", "AUX", "NUL"};
     for (const char* device : kDevices)
-      if (upper[0] == device[0] && upper[1] == device[1] && upper[2] == device[2]) return true;
+      if (SameLetters(component, device, 3)) return true;
     return false;
   }
-  if (base == 4 && component[3] >= '1' && component[3] <= '9') {
-    for (int i = 0; i < 3; ++i) upper[i] = UpperAscii(component[i]);
-    return (upper[0] == 'C' && upper[1] == 'O' && upper[2] == 'M') ||
-           (upper[0] == 'L' && upper[1] == 'P' && upper[2] == 'T');
-  }
+  if (base == 4 && IsDeviceDigit(component[3]))
+    return SameLetters(component, "COM", 3) || SameLetters(component, "LPT", 3);
+  if (base == 6) return SameLetters(component, "CONIN$", 6);
+  if (base == 7) return SameLetters(component, "CONOUT$", 7);
   return false;
+}
+
+bool IsRefusedCharacter(char16_t c) {
+  if (c < 0x20) return true;
+  for (const char* at = ":<>\"|?*"; *at != 0; ++at)
+    if (c == static_cast<char16_t>(*at)) return true;
+  return false;
+}
+
+bool AppendUnits(const char16_t* from, int count, char16_t* text, int capacity) {
+  int length = WideLength(text);
+  if (length + count + 1 > capacity) return false;
+  for (int i = 0; i < count; ++i) text[length + i] = from[i];
+  text[length + count] = 0;
+  return true;
+}
+
+bool EndsInSeparator(const char16_t* text) {
+  int length = WideLength(text);
+  return length > 0 && text[length - 1] == '\\';
+}
+
+// Appends the components of `rest` to `path`, which ends in its root: "."
+// and empty components go, ".." takes the last component off but never the
+// root, and trailing dots and spaces are stripped as Windows strips them.
+bool AppendComponents(const char16_t* rest, char16_t* path, int rootLength, int capacity) {
+  while (*rest != 0) {
+    while (IsPathSeparator(*rest)) ++rest;
+    int length = 0;
+    while (rest[length] != 0 && !IsPathSeparator(rest[length])) ++length;
+    const char16_t* component = rest;
+    rest += length;
+    if (ReadsAsParentFolder(component, length)) {
+      int end = WideLength(path);
+      while (end > rootLength && path[end - 1] != '\\') --end;
+      if (end > rootLength) --end;
+      path[end] = 0;
+      continue;
+    }
+    length = StrippedLength(component, length);
+    if (length == 0) continue;
+    if (!EndsInSeparator(path) && !AppendUnits(u"\\", 1, path, capacity)) return false;
+    if (!AppendUnits(component, length, path, capacity)) return false;
+  }
+  return true;
+}
+
+bool StartsWith(const char16_t* text, const char* prefix) {
+  for (; *prefix != 0; ++prefix, ++text)
+    if (*text != static_cast<char16_t>(*prefix)) return false;
+  return true;
+}
+
+bool IsLongForm(const char16_t* path) { return StartsWith(path, "\\\\?\\") || StartsWith(path, "\\\\.\\"); }
+
+bool IsDriveLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The units of a path's root: "C:" (2), "\\\\server\\share", "\\\\?\\C:",
+// "\\\\?\\UNC\\server\\share"; 0 when it has none.
+int RootLength(const char16_t* path) {
+  int at = 0;
+  int components = 0;  // the components after the leading "\\\\" that belong to the root
+  if (IsLongForm(path)) {
+    at = 4;
+    if (IsDriveLetter(path[4]) && path[5] == ':') return 6;
+    components = StartsWith(path + 4, "UNC\\") ? 3 : 1;
+  } else if (IsDriveLetter(path[0]) && path[1] == ':') {
+    return 2;
+  } else if (IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+    at = 2;
+    components = 2;
+  }
+  for (int i = 0; i < components; ++i) {
+    while (path[at] != 0 && !IsPathSeparator(path[at])) ++at;
+    if (i + 1 < components && path[at] != 0) ++at;
+  }
+  return at;
+}
+
+bool CopyWide(const char16_t* from, int count, char16_t* to, int capacity) {
+  if (count + 1 > capacity) return false;
+  for (int i = 0; i < count; ++i) to[i] = IsPathSeparator(from[i]) ? u'\\' : from[i];
+  to[count] = 0;
+  return true;
 }
 
 }  // namespace
@@ -63,38 +155,11 @@ void TextFromBuffer(const uint8_t* bytes, uint16_t count, char* text, int capaci
   CopyCount(reinterpret_cast<const char*>(bytes), length, text, capacity);
 }
 
-void NamePart(const char* path, char* name, int capacity) {
-  const char* tail = path + LastSeparatorPosition(path);
-  int length = TextLength(tail);
-  if (length > 255) length = 255;
-  CopyCount(tail, length, name, capacity);
-}
-
-void FolderPart(const char* path, char* folder, int capacity) {
-  int length = TextLength(path);
-  if (length == 3 && (path[0] == ':' || path[1] == ':' || path[2] == ':')) {
-    CopyCount(path, length, folder, capacity);
-    return;
-  }
-  int i = LastSeparatorPosition(path);
-  if (i > 0 && IsSlash(path[i - 1]) && !(i == 3 && path[1] == ':')) --i;
-  CopyCount(path, i, folder, capacity);
-}
-
 void AppendBackslash(char* text, int capacity) {
   int length = TextLength(text);
   if (length == 0 || text[length - 1] == '\\' || length + 1 >= capacity) return;
   text[length] = '\\';
   text[length + 1] = 0;
-}
-
-void SlashesToBackslashes(char* text) {
-  for (; *text != 0; ++text)
-    if (*text == '/') *text = '\\';
-}
-
-void CopyText(const char* from, char* to, int capacity) {
-  CopyCount(from, TextLength(from), to, capacity);
 }
 
 void AppendText(const char* tail, char* text, int capacity) {
@@ -112,15 +177,92 @@ int32_t ParseDecimal(const char* text) {
   return value;
 }
 
-bool PathLeavesFolder(const char* name) {
+int WideLength(const char16_t* text) {
+  int length = 0;
+  while (text[length] != 0) ++length;
+  return length;
+}
+
+bool AppendWide(const char16_t* tail, char16_t* text, int capacity) {
+  return AppendUnits(tail, WideLength(tail), text, capacity);
+}
+
+bool AppendAsciiToWide(const char* tail, char16_t* text, int capacity) {
+  int length = WideLength(text);
+  int count = TextLength(tail);
+  if (length + count + 1 > capacity) return false;
+  for (int i = 0; i <= count; ++i) text[length + i] = static_cast<uint8_t>(tail[i]);
+  return true;
+}
+
+bool IsPathSeparator(char16_t c) { return c == '\\' || c == '/'; }
+
+const char16_t* NamePart(const char16_t* path) {
+  const char16_t* name = path;
+  for (; *path != 0; ++path)
+    if (IsPathSeparator(*path)) name = path + 1;
+  return name;
+}
+
+bool PathLeavesFolder(const char16_t* name) {
   int start = 0;
   for (int i = 0;; ++i) {
-    if (name[i] == 0 || IsSeparator(name[i])) {
-      const char* component = name + start;
+    if (name[i] == 0 || IsPathSeparator(name[i])) {
+      const char16_t* component = name + start;
       int length = i - start;
       if (ReadsAsParentFolder(component, length) || NamesDevice(component, length)) return true;
       if (name[i] == 0) return false;
       start = i + 1;
+    } else if (IsRefusedCharacter(name[i])) {
+      return true;
     }
   }
+}
+
+bool AppendMemberPath(const char16_t* name, char16_t* path, int capacity) {
+  int length = WideLength(path);
+  if (!AppendComponents(name, path, length, capacity) || WideLength(path) == length) {
+    path[length] = 0;
+    return false;
+  }
+  return true;
+}
+
+bool AbsoluteFolder(const char16_t* typed, const char16_t* current, char16_t* folder, int capacity) {
+  if (IsLongForm(typed)) return CopyWide(typed, WideLength(typed), folder, capacity);
+  int typedRoot = RootLength(typed);
+  const char16_t* base = current;
+  int baseLength = WideLength(current);
+  if (typedRoot == 0) {
+    if (IsPathSeparator(typed[0])) baseLength = RootLength(current);  // "\\x": on the current folder's root
+  } else if (typedRoot == 2 && !IsPathSeparator(typed[2]) && current[1] == ':' &&
+             UpperAscii(typed[0]) == UpperAscii(current[0])) {
+    typed += 2;  // "D:x" below the current folder, which is on D:
+  } else {
+    // "D:x" for another drive than the current folder's goes below D:'s root.
+    base = typed;
+    baseLength = typedRoot;
+    typed += typedRoot;
+  }
+  if (!CopyWide(base, baseLength, folder, capacity)) return false;
+  int rootLength = RootLength(folder);
+  if (!AppendComponents(typed, folder, rootLength, capacity)) return false;
+  if (WideLength(folder) == 2 && folder[1] == ':') return AppendUnits(u"\\", 1, folder, capacity);
+  return true;
+}
+
+bool LongPathForm(const char16_t* path, char16_t* out, int capacity) {
+  out[0] = 0;
+  if (IsLongForm(path)) return AppendWide(path, out, capacity);
+  // The long form takes "\\" alone as a separator.
+  const char* prefix = "";
+  if (IsDriveLetter(path[0]) && path[1] == ':' && IsPathSeparator(path[2])) {
+    prefix = "\\\\?\\";
+  } else if (IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+    prefix = "\\\\?\\UNC";
+    ++path;  // \\server becomes \\?\UNC\server
+  }
+  if (!AppendAsciiToWide(prefix, out, capacity)) return false;
+  int length = WideLength(out);
+  return CopyWide(path, WideLength(path), out + length, capacity - length);
 }

@@ -1,43 +1,24 @@
 // Path operations that ask the file system, and window centring.
 #include "sfx_windows.h"
 
-bool PathExists(char* path) {
-  WIN32_FIND_DATAA found;
-  HANDLE search;
-  int length = TextLength(path);
-  if (length > 0 && path[length - 1] == '\\') {
-    // A folder path: it exists when the folder lists anything.
-    char pattern[kPathBytes + 4];
-    CopyText(path, pattern, kPathBytes);
-    AppendText("*.*", pattern, sizeof pattern);
-    SlashesToBackslashes(pattern);
-    search = FindFirstFileA(pattern, &found);
-  } else {
-    SlashesToBackslashes(path);  // the caller sees the change
-    search = FindFirstFileA(path, &found);
+// By attributes, so "*" and "?" are characters, not a pattern, and an
+// empty drive root is found as well as a full one.
+bool PathExists(const char16_t* path) { return GetFileAttributesW(SystemPath(path)) != INVALID_FILE_ATTRIBUTES; }
+
+// One pass from the root down: each folder along the path that is missing
+// is created. The root's own parts ("C:", "\\server") are never created:
+// creating them fails, and so does any later folder below a failure, which
+// the caller finds with PathExists.
+void CreateFolders(char16_t* folder) {
+  int length = WideLength(folder);
+  for (int end = 1; end <= length; ++end) {
+    if (end < length && folder[end] != '\\') continue;
+    char16_t kept = folder[end];
+    folder[end] = 0;
+    if (folder[end - 1] != '\\' && folder[end - 1] != ':' && !PathExists(folder))
+      CreateDirectoryW(SystemPath(folder), nullptr);
+    folder[end] = kept;
   }
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
-}
-
-bool FolderExists(char* folder) {
-  if (PathExists(folder)) return true;
-  DWORD attributes = GetFileAttributesA(folder);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-void CreateFolders(const char* folderPath) {
-  char folder[kPathBytes];
-  CopyText(folderPath, folder, sizeof folder);
-  int length = TextLength(folder);
-  if (length > 0 && folder[length - 1] == '\\') folder[--length] = 0;
-  // Drives ("C:") and one- or two-letter relative folders are never created.
-  if (length < 3 || PathExists(folder)) return;
-  char parent[kPathBytes];
-  FolderPart(folder, parent, sizeof parent);
-  CreateFolders(parent);
-  CreateDirectoryA(folder, nullptr);
 }
 
 void CentreWindow(HWND window) {

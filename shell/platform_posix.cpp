@@ -1,6 +1,7 @@
 // The file layer over POSIX, for the native build: tests, fuzzers and the
 // benchmark. Message boxes are recorded instead of shown.
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +23,54 @@ int ToDescriptor(SfxFile file) { return static_cast<int>(reinterpret_cast<intptr
 NativeMessage gMessages[kNativeMessageCapacity];
 int gMessageCount;
 long gAllocationsLeft = -1;
+uint16_t gOemCodePage = 437;
+
+// UTF-16 as UTF-8, for POSIX paths and recorded messages; a lone surrogate
+// becomes U+FFFD.
+void AppendUtf8(uint32_t value, char* text, size_t& length, size_t capacity) {
+  char bytes[4];
+  int count;
+  if (value < 0x80) {
+    bytes[0] = static_cast<char>(value), count = 1;
+  } else if (value < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | value >> 6), bytes[1] = static_cast<char>(0x80 | (value & 0x3F)), count = 2;
+  } else if (value < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | value >> 12), bytes[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (value & 0x3F)), count = 3;
+  } else {
+    bytes[0] = static_cast<char>(0xF0 | value >> 18), bytes[1] = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | ((value >> 6) & 0x3F)), bytes[3] = static_cast<char>(0x80 | (value & 0x3F));
+    count = 4;
+  }
+  if (length + count + 1 > capacity) return;
+  for (int i = 0; i < count; ++i) text[length++] = bytes[i];
+  text[length] = 0;
+}
+
+void Utf8FromUnits(const char16_t* units, char* text, size_t capacity) {
+  size_t length = 0;
+  text[0] = 0;
+  for (; *units != 0; ++units) {
+    uint32_t value = *units;
+    if (value >= 0xD800 && value <= 0xDBFF && units[1] >= 0xDC00 && units[1] <= 0xDFFF) {
+      value = 0x10000 + ((value - 0xD800) << 10) + (units[1] - 0xDC00);
+      ++units;
+    } else if (value >= 0xD800 && value <= 0xDFFF) {
+      value = 0xFFFD;
+    }
+    AppendUtf8(value, text, length, capacity);
+  }
+}
+
+const char* IconvName(uint16_t codePage) {
+  switch (codePage == kOemCodePage ? gOemCodePage : codePage) {
+    case 437: return "CP437";
+    case 850: return "CP850";
+    case 932: return "CP932";
+    case 1252: return "CP1252";
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -30,6 +79,41 @@ SfxFile OpenForReading(const char* path) { return FromDescriptor(open(path, O_RD
 SfxFile CreateForWriting(const char* path) {
   return FromDescriptor(open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644));
 }
+
+SfxFile OpenForReading(const char16_t* path) {
+  static char utf8[4 * kNativePathUnits];
+  Utf8FromUnits(path, utf8, sizeof utf8);
+  return OpenForReading(utf8);
+}
+
+SfxFile CreateForWriting(const char16_t* path) {
+  static char utf8[4 * kNativePathUnits];
+  Utf8FromUnits(path, utf8, sizeof utf8);
+  return CreateForWriting(utf8);
+}
+
+int DecodeCodePage(uint16_t codePage, const uint8_t* bytes, int count, char16_t* units, int capacity) {
+  const char* name = IconvName(codePage);
+  if (name == nullptr) return -1;
+  iconv_t converter = iconv_open("UTF-16LE", name);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return -1;
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+  size_t inLeft = static_cast<size_t>(count);
+  char* out = reinterpret_cast<char*>(units);
+  size_t outLeft = static_cast<size_t>(capacity) * 2;
+  size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  if (result == static_cast<size_t>(-1) || inLeft != 0) return -1;
+  int decoded = static_cast<int>((static_cast<size_t>(capacity) * 2 - outLeft) / 2);
+  // iconv wrote little-endian units; read them back as numbers.
+  for (int i = 0; i < decoded; ++i) {
+    const uint8_t* pair = reinterpret_cast<const uint8_t*>(units + i);
+    units[i] = static_cast<char16_t>(pair[0] | pair[1] << 8);
+  }
+  return decoded;
+}
+
+void SetNativeOemCodePage(uint16_t codePage) { gOemCodePage = codePage; }
 
 bool CloseFileHandle(SfxFile file) { return close(ToDescriptor(file)) == 0; }
 
@@ -75,6 +159,12 @@ void ShowMessage(const char* text, const char* caption) {
   NativeMessage& message = gMessages[gMessageCount++];
   snprintf(message.text, sizeof message.text, "%s", text);
   snprintf(message.caption, sizeof message.caption, "%s", caption);
+}
+
+void ShowNameMessage(const char16_t* name, const char* caption) {
+  char text[sizeof(NativeMessage::text)];
+  Utf8FromUnits(name, text, sizeof text);
+  ShowMessage(text, caption);
 }
 
 void* AllocateBlock(uint32_t bytes) {

@@ -1,15 +1,36 @@
 // The file layer over the Win32 API, for the stubs.
 #include <windows.h>
 
-#include "sfx_platform.h"
+#include "sfx_shell.h"
+#include "sfx_windows.h"
 
-SfxFile OpenForReading(const char* path) {
-  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+namespace {
+
+// A fixed text as UTF-16, for the W calls; the texts are ASCII.
+const wchar_t* WideFixedText(const char* text, char16_t* wide, int capacity) {
+  wide[0] = 0;
+  AppendAsciiToWide(text, wide, capacity);
+  return reinterpret_cast<const wchar_t*>(wide);
+}
+
+}  // namespace
+
+const wchar_t* SystemPath(const char16_t* path) {
+  static char16_t longForm[kPathUnits + 8];
+  // A path too long for the buffer is too long for the system too; it is
+  // passed whole for the system to refuse.
+  if (!LongPathForm(path, longForm, sizeof longForm / sizeof longForm[0]))
+    return reinterpret_cast<const wchar_t*>(path);
+  return reinterpret_cast<const wchar_t*>(longForm);
+}
+
+SfxFile OpenForReading(const char16_t* path) {
+  return CreateFileW(SystemPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-SfxFile CreateForWriting(const char* path) {
-  return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+SfxFile CreateForWriting(const char16_t* path) {
+  return CreateFileW(SystemPath(path), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -43,7 +64,22 @@ uint64_t FileSizeBytes(SfxFile file) {
 }
 
 void ShowMessage(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_OK);
+  char16_t wide[512];
+  ShowNameMessage(reinterpret_cast<const char16_t*>(WideFixedText(text, wide, 512)), caption);
+}
+
+void ShowNameMessage(const char16_t* name, const char* caption) {
+  char16_t wideCaption[64];
+  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(name), WideFixedText(caption, wideCaption, 64), MB_OK);
+}
+
+int DecodeCodePage(uint16_t codePage, const uint8_t* bytes, int count, char16_t* units, int capacity) {
+  // Only Shift-JIS is checked: the OEM code page is the fallback that must
+  // always give a name.
+  DWORD flags = codePage == kShiftJisCodePage ? MB_ERR_INVALID_CHARS : 0;
+  int decoded = MultiByteToWideChar(codePage, flags, reinterpret_cast<const char*>(bytes), count,
+                                    reinterpret_cast<wchar_t*>(units), capacity);
+  return decoded > 0 ? decoded : -1;
 }
 
 void* AllocateBlock(uint32_t bytes) {

@@ -26,14 +26,18 @@ enum WalkOutcome : uint8_t {
   WalkDamaged = 3,
 };
 
-// Stored names carry an LZH directory prefix in front of the name, so they
-// can be longer than one 255-byte name field.
-const int kStoredNameBytes = 1024;
-const int kFolderBytes = 256;
+// Stored names carry an LZH directory prefix in front of the name, and ARJ
+// names may fill most of a 2600-byte header.
+const int kStoredNameBytes = 8192;
+// The longest path the system takes, in UTF-16 units, and its NUL.
+const int kPathUnits = 32768;
 const int kCurrentHeaderBytes = 34;
 
 struct MemberHeader {
   char storedName[kStoredNameBytes];  // 8-bit characters as stored, NUL-terminated
+  // The stored name decoded once (FormatHooks::DecodeName), NUL-terminated.
+  // No decoding makes more units than bytes, so it always fits.
+  char16_t name[kStoredNameBytes];
   uint8_t method;                     // ARJ method byte or LZH method letter
   uint64_t compressedSize;            // the member's data bytes in the archive
   uint64_t originalSize;              // the bytes its decoded stream must have
@@ -103,6 +107,9 @@ struct FormatHooks {
   uint16_t headerBufferBytes;
   WalkOutcome (*OpenWalk)();  // null when the first header is at archiveStart
   WalkOutcome (*NextMember)();
+  // Turns member.storedName into member.name; the driver runs it right
+  // after NextMember.
+  void (*DecodeName)();
   void (*SkipMember)();
   // The method dispatch table, ended by a row whose decode is null. A method
   // not in it is unsupported. Not consulted for folder members.
@@ -124,8 +131,9 @@ struct SfxState {
   MemberHeader member;
   OverwriteMode overwriteMode;
   bool overwriteAnswer;
-  char promptName[kFolderBytes];
-  char destinationFolder[kFolderBytes];
+  const char16_t* promptName;  // the name the overwrite question shows
+  // Absolute and normalised; the file layer adds the long form.
+  char16_t destinationFolder[kPathUnits];
   void* mainWindow;
   int32_t lastFoundIndex;
   bool namesHavePaths;
@@ -153,23 +161,56 @@ inline uint64_t FileTimeFromUnixTime(uint32_t seconds) {
 }
 
 // ---- Path text (path_text.cpp) ----
-// Results are written into caller buffers of at least `capacity` bytes and
+// Results are written into caller buffers of at least `capacity` units and
 // always NUL-terminated.
 int TextLength(const char* text);
 void TextFromBuffer(const uint8_t* bytes, uint16_t count, char* text, int capacity);
-void NamePart(const char* path, char* name, int capacity);
-void FolderPart(const char* path, char* folder, int capacity);
 void AppendBackslash(char* text, int capacity);
-void SlashesToBackslashes(char* text);
-void CopyText(const char* from, char* to, int capacity);
 void AppendText(const char* tail, char* text, int capacity);
 // The decimal number at the start of a text; reading stops at the first
 // non-digit, and a text without leading digits gives 0.
 int32_t ParseDecimal(const char* text);
-// True when a name would reach outside the destination folder or a device:
+
+int WideLength(const char16_t* text);
+// False, with `text` unchanged, when the tail does not fit.
+bool AppendWide(const char16_t* tail, char16_t* text, int capacity);
+bool AppendAsciiToWide(const char* tail, char16_t* text, int capacity);
+bool IsPathSeparator(char16_t c);
+// The part of a path after its last "\" or "/".
+const char16_t* NamePart(const char16_t* path);
+// True when a member's name (the stored path, or the bare name) is refused:
 // a component Windows reads as the parent folder once it strips trailing
-// dots and spaces, or one that names a DOS device.
-bool PathLeavesFolder(const char* name);
+// dots and spaces, one that names a DOS device, a colon (a drive, a
+// stream), a control character or one of < > " | ? *.
+bool PathLeavesFolder(const char16_t* name);
+// Appends "\" and the name's components to a folder path: leading, doubled
+// and trailing separators, "." components and the trailing dots and spaces
+// Windows would strip go. False, with `path` unchanged, when nothing is
+// left of the name or the result does not fit. Run on names that pass
+// PathLeavesFolder.
+bool AppendMemberPath(const char16_t* name, char16_t* path, int capacity);
+// The folder a user typed as an absolute, normalised path: relative to
+// `current` (the current folder), "\\" separators only, no "." or ".."
+// components, no trailing separator but after a drive. A path in the long
+// form already is taken as it stands. False when the result does not fit.
+bool AbsoluteFolder(const char16_t* typed, const char16_t* current, char16_t* folder, int capacity);
+// A drive or UNC path in the form the system takes at any length:
+// "\\?\C:\x", "\\?\UNC\server\share\x"; other paths as they stand.
+bool LongPathForm(const char16_t* path, char16_t* out, int capacity);
+
+// ---- Member names (member_name.cpp) ----
+// Decodes well-formed UTF-8 into UTF-16 units; -1 when the bytes are not
+// well-formed (overlong forms, surrogates and values past U+10FFFF included).
+int DecodeUtf8(const uint8_t* bytes, int count, char16_t* units, int capacity);
+// True when the bytes read as a Japanese Shift-JIS name: well-formed, no
+// half-width katakana, and every double-byte character kana, kanji or one
+// of the marks written with them.
+bool ReadsAsJapaneseShiftJis(const uint8_t* bytes, int count);
+// Decodes member.storedName into member.name: UTF-8 when the bytes are
+// well-formed UTF-8 with non-ASCII characters, else Japanese Shift-JIS where
+// the format's makers wrote it (`mayBeShiftJis`) and the bytes read so, else
+// the OEM code page.
+void DecodeMemberName(bool mayBeShiftJis);
 
 // The row of the dispatch table for a method, or null when unsupported.
 const MethodEntry* FindMethod(uint8_t method);

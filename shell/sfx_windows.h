@@ -21,9 +21,6 @@ enum ControlId {
   IDC_DONT_ASK = 401,
 };
 
-// A destination folder, a backslash and a stored name, with room to spare.
-const int kPathBytes = kFolderBytes + kStoredNameBytes + 8;
-
 // The program's entry runs this with its own hooks; it ends the process.
 void RunSelfExtractor(const FormatHooks* hooks);
 // Keeps DLLs planted beside the executable from being loaded in place of
@@ -31,12 +28,13 @@ void RunSelfExtractor(const FormatHooks* hooks);
 void RestrictDllSearch();
 int64_t LocateArchive();
 
-bool PathExists(char* path);
-// Whether a member's folder is there to write into: PathExists, and for a
-// drive root, which PathExists finds only when it holds something, also an
-// empty one.
-bool FolderExists(char* folder);
-void CreateFolders(const char* folderPath);
+// A path as the W calls take it: in the long form (LongPathForm), in a
+// buffer that the next call reuses.
+const wchar_t* SystemPath(const char16_t* path);
+bool PathExists(const char16_t* path);
+// Creates every missing folder of an absolute folder path; the text is put
+// back as it was.
+void CreateFolders(char16_t* folder);
 void CentreWindow(HWND window);
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

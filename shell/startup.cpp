@@ -16,6 +16,25 @@ int64_t LocateArchive() {
   return stubLength;
 }
 
+namespace {
+
+// The program's own path, in a buffer that grows until the path fits; the
+// caller releases it.
+char16_t* OwnPath() {
+  for (DWORD capacity = MAX_PATH;; capacity *= 2) {
+    char16_t* path = static_cast<char16_t*>(AllocateBlock(capacity * 2));
+    DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path), capacity);
+    // A path that fills the buffer may have been cut.
+    if (length < capacity || capacity >= 0x10000) {
+      path[length < capacity ? length : capacity - 1] = 0;
+      return path;
+    }
+    ReleaseBlock(path);
+  }
+}
+
+}  // namespace
+
 void RunSelfExtractor(const FormatHooks* hooks) {
   RestrictDllSearch();
   gSfx.hooks = hooks;
@@ -23,14 +42,13 @@ void RunSelfExtractor(const FormatHooks* hooks) {
   gSfx.archiveFile = kInvalidFile;
   gSfx.outputFile = kInvalidFile;
 
-  char ownPath[MAX_PATH + 1];
-  DWORD length = GetModuleFileNameA(nullptr, ownPath, MAX_PATH);
-  ownPath[length <= MAX_PATH ? length : MAX_PATH] = 0;
+  char16_t* ownPath = OwnPath();
   gSfx.archiveFile = OpenForReading(ownPath);
   if (gSfx.archiveFile == kInvalidFile) {
-    ShowMessage(ownPath, "Couldn't open...");
+    ShowNameMessage(ownPath, "Couldn't open...");
     ExitProcess(0);
   }
+  ReleaseBlock(ownPath);
 
   gSfx.checksumTable = AllocateBlock(hooks->checksumTableBytes);
   hooks->BuildChecksumTable(gSfx.checksumTable);
@@ -39,7 +57,7 @@ void RunSelfExtractor(const FormatHooks* hooks) {
   if (gSfx.archiveStart == 0) {
     ShowMessage(hooks->noArchiveMessage, hooks->noArchiveCaption);
   } else {
-    DialogBoxParamA(static_cast<HINSTANCE>(gSfx.instance), "MainDialog", nullptr, MainDialogProc, 0);
+    DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"MainDialog", nullptr, MainDialogProc, 0);
   }
 
   if (!CloseFileHandle(gSfx.archiveFile)) ShowMessage("Error closing file", "Error");

@@ -22,51 +22,63 @@ HWND gList;  // the member list of the walk that runs
 int32_t* gEntryOfMember;
 int32_t gListedMembers;  // entries in the table
 int32_t gMemberOrdinal;  // of the member the walk stands at
+// The walk's texts; a path is as long as the system takes.
+char16_t gDisplay[kStoredNameBytes];
+char16_t gPath[kPathUnits];
+char16_t gFolder[kPathUnits];
+char16_t gStatus[kPathUnits + 16];
+
+LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageW(window, message, wParam, lParam);
+}
+
+LPARAM TextParameter(const char16_t* text) { return reinterpret_cast<LPARAM>(text); }
 
 bool StoredPathsChecked(HWND dialog) {
-  return SendMessageA(GetDlgItem(dialog, IDC_STORED_PATHS), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendTo(GetDlgItem(dialog, IDC_STORED_PATHS), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void SetStatus(HWND dialog, const char* text) {
-  SendMessageA(GetDlgItem(dialog, IDC_STATUS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+void SetStatus(HWND dialog, const char16_t* text) { SendTo(GetDlgItem(dialog, IDC_STATUS), WM_SETTEXT, 0, TextParameter(text)); }
+
+void SetFixedStatus(HWND dialog, const char* text) {
+  gStatus[0] = 0;
+  AppendAsciiToWide(text, gStatus, kPathUnits + 16);
+  SetStatus(dialog, gStatus);
 }
 
-void ShowExtracting(HWND dialog, const char* path) {
-  char status[kPathBytes + 16];
-  CopyText("Extracting: ", status, sizeof status);
-  AppendText(path, status, sizeof status);
-  SetStatus(dialog, status);
+void ShowExtracting(HWND dialog, const char16_t* path) {
+  gStatus[0] = 0;
+  AppendAsciiToWide("Extracting: ", gStatus, kPathUnits + 16);
+  AppendWide(path, gStatus, kPathUnits + 16);
+  SetStatus(dialog, gStatus);
 }
 
-void UnselectFoundEntry() { SendMessageA(gList, LB_SETSEL, FALSE, gSfx.lastFoundIndex); }
+void UnselectFoundEntry() { SendTo(gList, LB_SETSEL, FALSE, gSfx.lastFoundIndex); }
 
 void NoteWhetherNameHasPath() {
-  for (const char* at = gSfx.member.storedName; *at != 0; ++at)
-    if (*at == '\\' || *at == '/') gSfx.namesHavePaths = true;
+  for (const char16_t* at = gSfx.member.name; *at != 0; ++at)
+    if (IsPathSeparator(*at)) gSfx.namesHavePaths = true;
 }
 
-void FormDisplayName(bool storedPaths, char* display) {
-  if (storedPaths) {
-    CopyText(gSfx.member.storedName, display, kStoredNameBytes);
-    return;
-  }
+// The entry's text: the stored path, or the bare name.
+const char16_t* FormDisplayName(bool storedPaths) {
+  if (storedPaths) return gSfx.member.name;
   // A folder member's stored name may end in a separator; without paths it
   // shows as its last folder's name, not as an empty entry.
-  char name[kStoredNameBytes];
-  CopyText(gSfx.member.storedName, name, kStoredNameBytes);
-  int length = TextLength(name);
-  while (gSfx.member.isFolder && length > 0 && (name[length - 1] == '\\' || name[length - 1] == '/'))
-    name[--length] = 0;
-  NamePart(name, display, kStoredNameBytes);
+  gDisplay[0] = 0;
+  AppendWide(gSfx.member.name, gDisplay, kStoredNameBytes);
+  int length = WideLength(gDisplay);
+  while (gSfx.member.isFolder && length > 0 && IsPathSeparator(gDisplay[length - 1])) gDisplay[--length] = 0;
+  return NamePart(gDisplay);
 }
 
 void BuildEntryTable() {
-  LRESULT count = SendMessageA(gList, LB_GETCOUNT, 0, 0);
+  LRESULT count = SendTo(gList, LB_GETCOUNT, 0, 0);
   gListedMembers = count > 0 ? static_cast<int32_t>(count) : 0;
   gEntryOfMember = static_cast<int32_t*>(AllocateBlock(static_cast<uint32_t>(gListedMembers + 1) * 4));
   for (int32_t ordinal = 0; ordinal < gListedMembers; ++ordinal) gEntryOfMember[ordinal] = LB_ERR;
   for (int32_t index = 0; index < gListedMembers; ++index) {
-    LRESULT ordinal = SendMessageA(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    LRESULT ordinal = SendTo(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
     if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = index;
   }
 }
@@ -75,27 +87,20 @@ void BuildEntryTable() {
 // hold has no entry and is passed over.
 bool MatchListedMember() {
   gSfx.lastFoundIndex = gMemberOrdinal < gListedMembers ? gEntryOfMember[gMemberOrdinal] : LB_ERR;
-  return SendMessageA(gList, LB_GETSEL, static_cast<WPARAM>(gSfx.lastFoundIndex), 0) > 0;
-}
-
-void FormDestinationPath(bool storedPaths, const char* display, char* path) {
-  CopyText(gSfx.destinationFolder, path, kPathBytes);
-  AppendBackslash(path, kPathBytes);
-  AppendText(storedPaths ? gSfx.member.storedName : display, path, kPathBytes);
-  SlashesToBackslashes(path);
+  return SendTo(gList, LB_GETSEL, static_cast<WPARAM>(gSfx.lastFoundIndex), 0) > 0;
 }
 
 void PumpOneMessage() {
   MSG message;
-  if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
 // The archive's time goes to the last-write and last-access times; a DOS
 // stamp the system refuses leaves the times as the system set them.
-void StampAndClose(const char* path) {
+void StampAndClose(const char16_t* path) {
   FILETIME stamp;
   bool haveStamp;
   if (gSfx.member.hasUtcTime) {
@@ -108,18 +113,16 @@ void StampAndClose(const char* path) {
                 LocalFileTimeToFileTime(&local, &stamp);
   }
   if (haveStamp) SetFileTime(gSfx.outputFile, nullptr, &stamp, &stamp);
-  if (!CloseFileHandle(gSfx.outputFile)) ShowMessage(path, "Error Closing...");
+  if (!CloseFileHandle(gSfx.outputFile)) ShowNameMessage(path, "Error Closing...");
   gSfx.outputFile = kInvalidFile;
 }
 
 // A folder member writes no file: with stored paths its folder is created.
-MemberStep ExtractFolderMember(bool storedPaths, char* path) {
+MemberStep ExtractFolderMember(bool storedPaths) {
   if (storedPaths) {
-    int length = TextLength(path);
-    if (length > 0 && path[length - 1] == '\\') path[length - 1] = 0;
-    CreateFolders(path);
-    if (!PathExists(path)) {
-      ShowMessage(path, "Error Changing Dir");
+    CreateFolders(gPath);
+    if (!PathExists(gPath)) {
+      ShowNameMessage(gPath, "Error Changing Dir");
       return StepEndWithReport;
     }
   }
@@ -128,13 +131,13 @@ MemberStep ExtractFolderMember(bool storedPaths, char* path) {
 }
 
 // The existing-file policy. True when the member is to be written.
-bool MayOverwrite(const char* path) {
+bool MayOverwrite() {
   switch (gSfx.overwriteMode) {
     case SkipExisting:
       return false;
     case ConfirmEach:
-      NamePart(path, gSfx.promptName, kFolderBytes);
-      DialogBoxParamA(static_cast<HINSTANCE>(gSfx.instance), "FileExist", nullptr, OverwriteDialogProc, 0);
+      gSfx.promptName = NamePart(gPath);
+      DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"FileExist", nullptr, OverwriteDialogProc, 0);
       return gSfx.overwriteAnswer;
     case OverwriteAll:
       break;
@@ -142,74 +145,90 @@ bool MayOverwrite(const char* path) {
   return true;
 }
 
+// The folder the member's file goes into: the path up to its last
+// separator, which stays after a drive ("C:\").
+void FormMemberFolder() {
+  gFolder[0] = 0;
+  AppendWide(gPath, gFolder, kPathUnits);
+  int end = WideLength(gFolder);
+  while (end > 0 && gFolder[end - 1] != '\\') --end;
+  if (end > 0 && !(end >= 2 && gFolder[end - 2] == ':')) --end;
+  gFolder[end] = 0;
+}
+
 MemberStep ExtractMember(HWND dialog) {
   if (!MatchListedMember()) return StepNextMember;
   bool storedPaths = StoredPathsChecked(dialog);
-  char display[kStoredNameBytes];
-  FormDisplayName(storedPaths, display);
+  const char16_t* display = FormDisplayName(storedPaths);
 
-  // A name that would leave the destination folder or open a device stays
-  // selected and unwritten.
-  if (PathLeavesFolder(storedPaths ? gSfx.member.storedName : display)) return StepNextMember;
+  // A symbolic link is never created; a name that would leave the
+  // destination folder or open a device stays selected and unwritten.
   if (gSfx.member.isLink) return StepNextMember;
+  const char16_t* name = storedPaths ? gSfx.member.name : display;
+  if (PathLeavesFolder(name)) return StepNextMember;
 
-  char path[kPathBytes];
-  FormDestinationPath(storedPaths, display, path);
-  if (gSfx.member.isFolder) return ExtractFolderMember(storedPaths, path);
+  gPath[0] = 0;
+  AppendWide(gSfx.destinationFolder, gPath, kPathUnits);
+  bool formed = gPath[0] != 0 && AppendMemberPath(name, gPath, kPathUnits);
+  if (gSfx.member.isFolder) return ExtractFolderMember(storedPaths);
+  if (!formed) {
+    // Nothing left of the name, or no room for it: no system takes the path.
+    AppendAsciiToWide("\\", gPath, kPathUnits);
+    AppendWide(name, gPath, kPathUnits);
+    ShowNameMessage(gPath, "Couldn't open...");
+    return StepNextMember;
+  }
 
   // Checked before anything is created, so an existing file keeps its bytes.
   const MethodEntry* method = FindMethod(gSfx.member.method);
   if (method == nullptr) {
-    ShowExtracting(dialog, path);
+    ShowExtracting(dialog, gPath);
     ShowMessage("Unsupported compression method", "Unable to extract...");
     return StepEndWithoutReport;
   }
 
-  if (PathExists(path)) {
-    if (!MayOverwrite(path)) {
+  if (PathExists(gPath)) {
+    if (!MayOverwrite()) {
       UnselectFoundEntry();
       return StepNextMember;
     }
   } else {
-    char folder[kPathBytes];
-    FolderPart(path, folder, sizeof folder);
-    CreateFolders(folder);
-    if (!FolderExists(folder)) {
-      ShowMessage(folder, "Error Changing Dir");
+    FormMemberFolder();
+    CreateFolders(gFolder);
+    if (!PathExists(gFolder)) {
+      ShowNameMessage(gFolder, "Error Changing Dir");
       return StepEndWithReport;
     }
   }
 
-  gSfx.outputFile = CreateForWriting(path);
+  gSfx.outputFile = CreateForWriting(gPath);
   if (gSfx.outputFile == kInvalidFile) {
-    ShowMessage(path, "Couldn't open...");
+    ShowNameMessage(gPath, "Couldn't open...");
     return StepNextMember;
   }
-  ShowExtracting(dialog, path);
+  ShowExtracting(dialog, gPath);
   PumpOneMessage();
   if (DecodeMember(*method) == DecodeIntact) UnselectFoundEntry();
-  StampAndClose(path);
+  StampAndClose(gPath);
   return StepNextMember;
 }
 
 void ListMember(HWND dialog) {
-  char display[kStoredNameBytes];
-  FormDisplayName(StoredPathsChecked(dialog), display);
-  LRESULT index = SendMessageA(gList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(display));
-  if (index >= 0) SendMessageA(gList, LB_SETITEMDATA, static_cast<WPARAM>(index), gMemberOrdinal);
+  LRESULT index = SendTo(gList, LB_ADDSTRING, 0, TextParameter(FormDisplayName(StoredPathsChecked(dialog))));
+  if (index >= 0) SendTo(gList, LB_SETITEMDATA, static_cast<WPARAM>(index), gMemberOrdinal);
 }
 
 void CloseWithReport(HWND dialog, bool listing) {
-  bool nothingListed = SendMessageA(gList, LB_GETCOUNT, 0, 0) == 0;
+  bool nothingListed = SendTo(gList, LB_GETCOUNT, 0, 0) == 0;
   if (listing) {
     if (nothingListed) ShowMessage("Can't read archive header", "Error...");
   } else if (nothingListed) {
     // Nothing could be extracted, so nothing passed.
-    SetStatus(dialog, "Can't read archive header");
-  } else if (SendMessageA(gList, LB_GETSELCOUNT, 0, 0) != 0) {
-    SetStatus(dialog, "The remaining hilited file( s ) failed CRC validation");
+    SetFixedStatus(dialog, "Can't read archive header");
+  } else if (SendTo(gList, LB_GETSELCOUNT, 0, 0) != 0) {
+    SetFixedStatus(dialog, "The remaining hilited file( s ) failed CRC validation");
   } else {
-    SetStatus(dialog, "CRC validation passed on all file( s )... extraction successful");
+    SetFixedStatus(dialog, "CRC validation passed on all file( s )... extraction successful");
   }
 }
 
@@ -219,6 +238,7 @@ MemberStep WalkMembers(HWND dialog, bool listing) {
   for (gMemberOrdinal = 0; outcome == WalkGoOn; ++gMemberOrdinal) {
     outcome = hooks.NextMember();
     if (outcome != WalkGoOn) break;
+    hooks.DecodeName();
     NoteWhetherNameHasPath();
     if (listing) {
       ListMember(dialog);
@@ -234,7 +254,7 @@ MemberStep WalkMembers(HWND dialog, bool listing) {
 
 void CloseDamaged(HWND dialog, bool listing) {
   ShowMessage(kDamagedArchiveMessage, "Archive error..");
-  if (!listing) SetStatus(dialog, kDamagedArchiveStatus);
+  if (!listing) SetFixedStatus(dialog, kDamagedArchiveStatus);
 }
 
 }  // namespace
@@ -253,15 +273,15 @@ void WalkArchive(HWND dialog, bool listing) {
   gSfx.namesHavePaths = false;
   if (listing) {
     // A list that is on screen would repaint after every entry added.
-    SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(gList, LB_RESETCONTENT, 0, 0);
+    SendTo(gList, WM_SETREDRAW, FALSE, 0);
+    SendTo(gList, LB_RESETCONTENT, 0, 0);
   } else {
     BuildEntryTable();
   }
 
   MemberStep end = WalkMembers(dialog, listing);
   if (listing) {
-    SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+    SendTo(gList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(gList, nullptr, TRUE);
   }
   if (end == StepEndWithReport) CloseWithReport(dialog, listing);
@@ -273,7 +293,7 @@ void WalkArchive(HWND dialog, bool listing) {
   gEntryOfMember = nullptr;
   if (!gSfx.namesHavePaths) {
     HWND storedPaths = GetDlgItem(dialog, IDC_STORED_PATHS);
-    SendMessageA(storedPaths, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendTo(storedPaths, BM_SETCHECK, BST_UNCHECKED, 0);
     EnableWindow(storedPaths, FALSE);
   }
   gSfx.walkRunning = false;

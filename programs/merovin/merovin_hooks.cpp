@@ -30,6 +30,7 @@ const FormatHooks kMerovinHooks = {
     kArjHeaderBufferBytes,
     OpenArjWalk,
     NextArjMember,
+    DecodeArjName,
     SkipArjMember,
     kArjMethods,
 };

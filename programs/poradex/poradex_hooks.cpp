@@ -29,6 +29,7 @@ const FormatHooks kPoradexHooks = {
     kLzhHeaderBufferBytes,
     nullptr,
     NextLzhMember,
+    DecodeLzhName,
     SkipLzhMember,
     kLzhMethods,
 };

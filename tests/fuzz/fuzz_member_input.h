@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "programs/merovin/merovin_hooks.h"
+#include "shell/native_support.h"
 #include "shell/sfx_shell.h"
 
 inline void RunFuzzMember(const uint8_t* input, size_t size, const MethodEntry& entry) {

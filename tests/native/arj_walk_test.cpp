@@ -287,6 +287,7 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"empty-archive-name", {}, WalkAborted, {kFilenameMessage}, {}},
       {"method5-first", {"a.txt", "b.txt"}, WalkEnd, {}, {false, true}},
       {"long-name", {"a.txt", longName, "c.txt"}, WalkEnd, {}, {}},
+      {"name-300", {"a.txt", std::string(296, 'n') + ".txt", "c.txt"}, WalkEnd, {}, {}},
       {"folders", {"docs", "docs/readme.txt"}, WalkEnd, {}, {}},
       {"device-name", {"con.txt", "sub/aux", "ok.txt"}, WalkEnd, {}, {}},
       {"dotdot", {"..\\x.txt", ".. \\z.txt", "...\\y.txt", "good.txt"}, WalkEnd, {}, {}},

@@ -171,6 +171,7 @@ struct Seen {
   int64_t nextHeaderPosition;
   bool extracted;  // extraction ran and the checksum matched
   Bytes output;
+  std::u16string name;  // decoded
 };
 
 struct WalkResult {
@@ -192,7 +193,7 @@ inline WalkResult WalkArchive(const std::string& path, bool extract = true,
     const MemberHeader& m = gSfx.member;
     Seen seen = {m.storedName, m.method, m.compressedSize, m.originalSize, m.checksum,
                  m.isFolder, m.isLink, m.hasUtcTime, m.utcFileTime, m.dataPosition,
-                 m.nextHeaderPosition, false, {}};
+                 m.nextHeaderPosition, false, {}, m.name};
     if (extract && !m.isFolder && !m.isLink) {
       NativeExtraction done = ExtractCurrentMember(out.path.c_str());
       seen.extracted = done.passed;

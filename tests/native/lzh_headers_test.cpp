@@ -164,6 +164,33 @@ TEST(LzhWalk, FoldersAndLinks) {
   EXPECT_EQ(walk.members[4].output, FromText("last"));
 }
 
+// Japanese names in Shift-JIS: trail bytes 0x5C ("\") and 0x7C ("|") stay
+// inside their characters, so a folder named with \u30dd (83 7C) is a folder,
+// not a link, and \u8868 (95 5C) splits nothing. 0xFF separates the
+// directory's components before the name is decoded.
+TEST(LzhWalk, ShiftJisNamesDecodeWhole) {
+  std::vector<Member> members;
+  Member folder = Stored("", "", 2);
+  folder.method = "-lhd-";
+  folder.extended = {DirectoryHeader("\x83\x7c\x81\x5b\x83\x67/\x95\x5c")};
+  members.push_back(folder);
+  members.push_back(Stored("\x95\x5c\x8e\xa6\\\x83\x7c.txt", "level0", 0));
+  Member named = Stored("", "level2", 2);
+  named.extended = {NameHeader("\x8e\xa6.txt"), DirectoryHeader("\x95\x5c")};
+  members.push_back(named);
+
+  WalkResult walk = WalkBytes(ArchiveBytes(members));
+  EXPECT_EQ(walk.messages, 0);
+  ASSERT_EQ(walk.members.size(), 3u);
+  EXPECT_EQ(walk.members[0].name, u"\u30dd\u30fc\u30c8\\\u8868\\");
+  EXPECT_TRUE(walk.members[0].isFolder);
+  EXPECT_FALSE(walk.members[0].isLink);
+  EXPECT_EQ(walk.members[1].name, u"\u8868\u793a\\\u30dd.txt");
+  EXPECT_EQ(walk.members[1].output, FromText("level0"));
+  EXPECT_EQ(walk.members[2].name, u"\u8868\\\u793a.txt");
+  EXPECT_EQ(walk.members[2].output, FromText("level2"));
+}
+
 // Level 2's size counts every header byte, padding included; the data
 // starts there and the compressed size counts the data alone.
 TEST(LzhWalk, LevelTwoDataStartsAtTheTotalHeaderSize) {
@@ -291,19 +318,22 @@ TEST(LzhWalk, DamagedSizesEndTheWalk) {
   }
 }
 
-// The walk takes names of any length the headers allow and keeps the stored
-// name inside its buffer.
-TEST(LzhWalk, LongNamesAreClipped) {
+// The walk takes names of any length the headers allow, whole up to the
+// stored-name buffer and clipped inside it beyond.
+TEST(LzhWalk, LongNamesComeWholeUpToTheBuffer) {
   Member m = Stored("", kData, 2);
   m.extended = {DirectoryHeader(std::string(900, 'd')), NameHeader(std::string(600, 'n'))};
   Member full = Stored(std::string(233, 'z'), "z", 0);  // the longest a level-0 header holds
-  WalkResult walk = WalkBytes(ArchiveBytes({m, full}));
-  ASSERT_EQ(walk.members.size(), 2u);
-  EXPECT_EQ(walk.members[0].storedName.size(), static_cast<size_t>(kStoredNameBytes - 1));
-  EXPECT_EQ(walk.members[0].storedName.substr(0, 900), std::string(900, 'd'));
-  EXPECT_EQ(walk.members[0].storedName[900], '\\');
+  Member huge = Stored("", "h", 2);
+  huge.extended = {DirectoryHeader(std::string(5000, 'd')), NameHeader(std::string(5000, 'n'))};
+  WalkResult walk = WalkBytes(ArchiveBytes({m, full, huge}));
+  ASSERT_EQ(walk.members.size(), 3u);
+  EXPECT_EQ(walk.members[0].storedName, std::string(900, 'd') + "\\" + std::string(600, 'n'));
+  EXPECT_EQ(walk.members[0].name.size(), 1501u);
   EXPECT_EQ(walk.members[1].storedName, std::string(233, 'z'));
   EXPECT_EQ(walk.members[1].output, FromText("z"));
+  EXPECT_EQ(walk.members[2].storedName.size(), static_cast<size_t>(kStoredNameBytes - 1));
+  EXPECT_EQ(walk.members[2].output, FromText("h"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The path text helpers: splitting paths into folder and name, the small
-// text operations, and the guard against names that leave the destination.
+// The path text helpers: the 8-bit texts of the header walks, and the
+// UTF-16 paths of the driver: splitting, the guard against names that leave
+// the destination, member paths, typed folders and the long form.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,69 +9,29 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  char folder[kFolderBytes];
-  FolderPart(path.c_str(), folder, sizeof folder);
-  return folder;
-}
-
-std::string NameOf(const std::string& path) {
-  char name[1024];
-  NamePart(path.c_str(), name, sizeof name);
-  return name;
-}
-
 std::string WithBackslash(const std::string& text) {
-  char buffer[kFolderBytes];
-  CopyText(text.c_str(), buffer, sizeof buffer);
+  char buffer[256] = {};
+  text.copy(buffer, sizeof buffer - 1);
   AppendBackslash(buffer, sizeof buffer);
   return buffer;
 }
 
-struct SplitCase {
-  const char* path;
-  const char* folder;
-  const char* name;
-};
-
-TEST(PathTextTest, SplitsPathsIntoFolderAndName) {
-  const SplitCase cases[] = {
-      {"C:\\dir\\file.txt", "C:\\dir", "file.txt"},
-      {"C:\\file.txt", "C:\\", "file.txt"},
-      {"C:file.txt", "C:", "file.txt"},
-      {"C:\\", "C:\\", ""},
-      {"dir/sub/file", "dir/sub", "file"},
-      {"ab\\c", "ab", "c"},
-      {"\\file", "", "file"},
-      {"file", "", "file"},
-      {"C:\\x", "C:\\", "x"},
-      {"", "", ""},
-      // Three characters with a colon anywhere stay whole.
-      {"a:b", "a:b", "b"},
-      {"ab:", "ab:", ""},
-      // The slash before the name goes; a colon stays with the folder.
-      {"dir/", "dir", ""},
-      {"x:y\\z", "x:y", "z"},
-      {"a/b:c", "a/b:", "c"},
-      {"D:/docs/", "D:/docs", ""},
-      {"C:/file", "C:/", "file"},
-  };
-  for (const SplitCase& c : cases) {
-    EXPECT_EQ(FolderOf(c.path), c.folder) << "FolderPart of " << c.path;
-    EXPECT_EQ(NameOf(c.path), c.name) << "NamePart of " << c.path;
+// UTF-16 shown as UTF-8 in failure messages (BMP only, as the cases are).
+std::string Shown(const std::u16string& text) {
+  std::string shown;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      shown += static_cast<char>(c);
+    } else if (c < 0x800) {
+      shown += static_cast<char>(0xC0 | c >> 6);
+      shown += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      shown += static_cast<char>(0xE0 | c >> 12);
+      shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      shown += static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
-}
-
-TEST(PathTextTest, NamePartKeepsAtMost255Characters) {
-  std::string plain(300, 'n');
-  EXPECT_EQ(NameOf(plain), std::string(255, 'n'));
-  EXPECT_EQ(FolderOf(plain), "");
-  std::string exact(255, 'e');
-  EXPECT_EQ(NameOf("dir\\" + exact), exact);
-  // A small buffer is never overrun and still ends in a NUL.
-  char small[4];
-  NamePart("C:\\folder\\longname.txt", small, sizeof small);
-  EXPECT_STREQ(small, "lon");
+  return shown;
 }
 
 TEST(PathTextTest, AppendBackslashOnlyWhereOneIsMissing) {
@@ -83,15 +44,6 @@ TEST(PathTextTest, AppendBackslashOnlyWhereOneIsMissing) {
   char full[4] = {'a', 'b', 'c', 0};
   AppendBackslash(full, sizeof full);
   EXPECT_STREQ(full, "abc");
-}
-
-TEST(PathTextTest, SlashesToBackslashesWorksInPlace) {
-  char text[] = "C:\\some/dir//x/";
-  SlashesToBackslashes(text);
-  EXPECT_STREQ(text, "C:\\some\\dir\\\\x\\");
-  char empty[] = "";
-  SlashesToBackslashes(empty);
-  EXPECT_STREQ(empty, "");
 }
 
 TEST(PathTextTest, TextFromBufferStopsAtCountOrNul) {
@@ -125,66 +77,230 @@ TEST(PathTextTest, ParseDecimalReadsLeadingDigits) {
   EXPECT_GE(ParseDecimal("99999999999999"), 0);
 }
 
-TEST(PathTextTest, CopyAndAppendStayInsideTheirBuffers) {
-  char buffer[8];
-  CopyText("abcdefghij", buffer, sizeof buffer);
-  EXPECT_STREQ(buffer, "abcdefg");
-  CopyText("ab", buffer, sizeof buffer);
+TEST(PathTextTest, AppendTextStaysInsideItsBuffer) {
+  char buffer[8] = "ab";
   AppendText("cdefghij", buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "abcdefg");
 }
 
+TEST(PathTextTest, WideAppendsRefuseWhatDoesNotFit) {
+  char16_t buffer[6] = u"ab";
+  EXPECT_TRUE(AppendWide(u"cd", buffer, 6));
+  EXPECT_FALSE(AppendWide(u"ef", buffer, 6));
+  EXPECT_EQ(std::u16string(buffer), u"abcd");
+  EXPECT_TRUE(AppendAsciiToWide("e", buffer, 6));
+  EXPECT_FALSE(AppendAsciiToWide("f", buffer, 6));
+  EXPECT_EQ(std::u16string(buffer), u"abcde");
+}
+
+TEST(PathTextTest, NamePartSplitsOnSlashesOnly) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"C:\\dir\\file.txt", u"file.txt"}, {u"dir/sub/file", u"file"}, {u"file", u"file"},
+      {u"dir/", u""},                      {u"", u""},                 {u"C:x", u"C:x"},
+      {u"\u8868\u793a.txt", u"\u8868\u793a.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(std::u16string(NamePart(c.first)), c.second) << Shown(c.first);
+  // No length limit: a 300-unit name comes whole.
+  std::u16string longName(300, u'n');
+  EXPECT_EQ(std::u16string(NamePart((u"dir\\" + longName).c_str())), longName);
+}
+
 struct LeaveCase {
-  const char* name;
+  const char16_t* name;
   bool leaves;
 };
 
-TEST(PathTextTest, PathLeavesFolderRefusesParentsAndDevices) {
+TEST(PathTextTest, PathLeavesFolderRefusesParentsDevicesColonsAndReservedCharacters) {
   const LeaveCase cases[] = {
-      {"file.txt", false},
-      {"docs/readme.txt", false},
-      {"docs\\deep\\notes.txt", false},
-      {"..", true},
-      {"../x.txt", true},
-      {"..\\x.txt", true},
-      {"a/../b", true},
-      {"a\\b\\..", true},
+      {u"file.txt", false},
+      {u"docs/readme.txt", false},
+      {u"docs\\deep\\notes.txt", false},
+      {u"\u8868\u793a/\u30dd\u30fc\u30c8.txt", false},
+      {u"caf\u00e9.txt", false},
+      {u"..", true},
+      {u"../x.txt", true},
+      {u"..\\x.txt", true},
+      {u"a/../b", true},
+      {u"a\\b\\..", true},
       // Windows strips trailing dots and spaces, so these are the parent too.
-      {".. \\z.txt", true},
-      {"...\\y.txt", true},
-      {". ./x", false},
-      {"a/.. . /b", true},
-      {"c:..", true},
+      {u".. \\z.txt", true},
+      {u"...\\y.txt", true},
+      {u". ./x", false},
+      {u"a/.. . /b", true},
       // Dots inside a name or a single dot are harmless.
-      {".", false},
-      {"./a.txt", false},
-      {"a..b", false},
-      {"..a", false},
-      {".hidden", false},
+      {u".", false},
+      {u"./a.txt", false},
+      {u"a..b", false},
+      {u"..a", false},
+      {u".hidden", false},
+      // Leading separators are dropped when the path is formed, not refused.
+      {u"\\abs\\x", false},
+      {u"/abs/x", false},
+      {u"\\\\server\\share\\x", false},
+      // Any colon: drives, drive-relative forms, streams, the long form.
+      {u"C:\\x", true},
+      {u"C:x", true},
+      {u"x:stream", true},
+      {u"sub\\x:y", true},
+      {u"C:", true},
+      {u"\\\\?\\C:\\x", true},
+      {u"c:..", true},
+      // Control characters and the characters Windows reserves.
+      {u"a\u0001b", true},
+      {u"tab\there", true},
+      {u"line\u001f", true},
+      {u"a<b", true},
+      {u"a>b", true},
+      {u"say\"hi\"", true},
+      {u"a|b", true},
+      {u"what?", true},
+      {u"*.txt", true},
+      {u"ok\u007f", false},
+      {u"space inside.txt", false},
       // DOS device names, any case, with or without an extension.
-      {"con", true},
-      {"CON", true},
-      {"con.txt", true},
-      {"Con .txt", true},
-      {"sub/aux", true},
-      {"prn.log", true},
-      {"nul.tar.gz", true},
-      {"x:nul", true},
-      {"com1", true},
-      {"COM9.bin", true},
-      {"lpt1", true},
-      {"Lpt9.txt", true},
-      {"com0", false},
-      {"lpt0.txt", false},
-      {"com10", false},
-      {"console", false},
-      {"icon.txt", false},
-      {"auxiliary.txt", false},
-      {"nu", false},
-      {"", false},
+      {u"con", true},
+      {u"CON", true},
+      {u"con.txt", true},
+      {u"Con .txt", true},
+      {u"sub/aux", true},
+      {u"prn.log", true},
+      {u"nul.tar.gz", true},
+      {u"com1", true},
+      {u"COM9.bin", true},
+      {u"lpt1", true},
+      {u"Lpt9.txt", true},
+      {u"conin$", true},
+      {u"CONOUT$.txt", true},
+      {u"sub/CONIN$", true},
+      {u"COM\u00b9", true},
+      {u"lpt\u00b2.txt", true},
+      {u"com\u00b3", true},
+      {u"com\u2074", false},
+      {u"com0", false},
+      {u"lpt0.txt", false},
+      {u"com10", false},
+      {u"console", false},
+      {u"conin", false},
+      {u"conout$x", false},
+      {u"icon.txt", false},
+      {u"auxiliary.txt", false},
+      {u"nu", false},
+      {u"", false},
   };
-  for (const LeaveCase& c : cases)
-    EXPECT_EQ(PathLeavesFolder(c.name), c.leaves) << "name \"" << c.name << "\"";
+  for (const LeaveCase& c : cases) EXPECT_EQ(PathLeavesFolder(c.name), c.leaves) << "name \"" << Shown(c.name) << "\"";
+}
+
+struct MemberPathCase {
+  const char16_t* folder;
+  const char16_t* name;
+  const char16_t* path;  // null: refused
+};
+
+TEST(PathTextTest, MemberPathsStayInsideTheFolder) {
+  const MemberPathCase cases[] = {
+      {u"C:\\out", u"a.txt", u"C:\\out\\a.txt"},
+      {u"C:\\out", u"docs/readme.txt", u"C:\\out\\docs\\readme.txt"},
+      {u"C:\\", u"a.txt", u"C:\\a.txt"},
+      {u"\\\\srv\\share", u"a.txt", u"\\\\srv\\share\\a.txt"},
+      // Leading and doubled separators go, so the rest stays inside.
+      {u"C:\\out", u"\\abs\\escaped.txt", u"C:\\out\\abs\\escaped.txt"},
+      {u"C:\\out", u"/abs/x", u"C:\\out\\abs\\x"},
+      {u"C:\\out", u"\\\\server\\share\\x", u"C:\\out\\server\\share\\x"},
+      {u"C:\\out", u"a//b", u"C:\\out\\a\\b"},
+      // "." components and the trailing dots and spaces Windows strips.
+      {u"C:\\out", u"./a/./b.txt", u"C:\\out\\a\\b.txt"},
+      {u"C:\\out", u"name. . ", u"C:\\out\\name"},
+      {u"C:\\out", u"dir. /x", u"C:\\out\\dir\\x"},
+      {u"C:\\out", u"docs\\", u"C:\\out\\docs"},
+      {u"C:\\out", u"\u8868\u793a\\\u30dd.txt", u"C:\\out\\\u8868\u793a\\\u30dd.txt"},
+      // Nothing left of the name.
+      {u"C:\\out", u"", nullptr},
+      {u"C:\\out", u"\\", nullptr},
+      {u"C:\\out", u". /.", nullptr},
+  };
+  for (const MemberPathCase& c : cases) {
+    char16_t path[64] = {};
+    std::u16string(c.folder).copy(path, 63);
+    bool formed = AppendMemberPath(c.name, path, 64);
+    EXPECT_EQ(formed, c.path != nullptr) << Shown(c.name);
+    EXPECT_EQ(std::u16string(path), c.path != nullptr ? c.path : c.folder) << Shown(c.name);
+  }
+}
+
+TEST(PathTextTest, MemberPathThatDoesNotFitIsRefusedWhole) {
+  char16_t path[16] = u"C:\\out";
+  EXPECT_FALSE(AppendMemberPath(u"abcdefghij", path, 16));
+  EXPECT_EQ(std::u16string(path), u"C:\\out");
+  EXPECT_TRUE(AppendMemberPath(u"abcdefgh", path, 16));
+  EXPECT_EQ(std::u16string(path), u"C:\\out\\abcdefgh");
+}
+
+struct FolderCase {
+  const char16_t* typed;
+  const char16_t* current;
+  const char16_t* folder;
+};
+
+TEST(PathTextTest, TypedFoldersBecomeAbsoluteAndNormalised) {
+  const FolderCase cases[] = {
+      {u"C:\\out", u"D:\\work", u"C:\\out"},
+      {u"C:/out/deeper/", u"D:\\work", u"C:\\out\\deeper"},
+      {u"", u"D:\\work", u"D:\\work"},
+      {u"sub", u"D:\\work", u"D:\\work\\sub"},
+      {u"sub/./deeper", u"D:\\work", u"D:\\work\\sub\\deeper"},
+      {u"..\\other", u"D:\\work\\here", u"D:\\work\\other"},
+      {u"..\\..\\..\\up", u"D:\\work", u"D:\\up"},
+      {u"\\top", u"D:\\work\\here", u"D:\\top"},
+      {u"d:rel", u"D:\\work", u"D:\\work\\rel"},
+      {u"C:rel", u"D:\\work", u"C:\\rel"},
+      {u"C:", u"D:\\work", u"C:\\"},
+      {u"C:\\", u"D:\\work", u"C:\\"},
+      {u"C:\\..", u"D:\\work", u"C:\\"},
+      {u"C:\\a\\\\b", u"D:\\work", u"C:\\a\\b"},
+      {u"C:\\a. \\b", u"D:\\work", u"C:\\a\\b"},
+      {u"\\\\srv\\share\\x\\..\\y", u"D:\\work", u"\\\\srv\\share\\y"},
+      {u"\\\\srv\\share\\..", u"D:\\work", u"\\\\srv\\share"},
+      {u"sub", u"\\\\srv\\share\\work", u"\\\\srv\\share\\work\\sub"},
+      {u"\\top", u"\\\\srv\\share\\work", u"\\\\srv\\share\\top"},
+      {u"\\\\?\\C:\\as\\typed", u"D:\\work", u"\\\\?\\C:\\as\\typed"},
+      {u"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", u"D:\\work", u"D:\\work\\\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"},
+  };
+  for (const FolderCase& c : cases) {
+    char16_t folder[64];
+    ASSERT_TRUE(AbsoluteFolder(c.typed, c.current, folder, 64)) << Shown(c.typed);
+    EXPECT_EQ(std::u16string(folder), c.folder) << "typed \"" << Shown(c.typed) << "\" in " << Shown(c.current);
+  }
+}
+
+TEST(PathTextTest, TypedFolderOfAnyLength) {
+  std::u16string typed = u"C:";
+  for (int i = 0; i < 200; ++i) typed += u"\\" + std::u16string(150, static_cast<char16_t>(u'a' + i % 26));
+  static char16_t folder[kPathUnits];
+  ASSERT_TRUE(AbsoluteFolder(typed.c_str(), u"D:\\", folder, kPathUnits));
+  EXPECT_EQ(std::u16string(folder), typed);
+  // One unit beyond what the system takes is refused, never cut.
+  std::u16string tooLong = u"C:\\" + std::u16string(kPathUnits, u'x');
+  EXPECT_FALSE(AbsoluteFolder(tooLong.c_str(), u"D:\\", folder, kPathUnits));
+}
+
+TEST(PathTextTest, LongPathForms) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"C:\\out\\a.txt", u"\\\\?\\C:\\out\\a.txt"},
+      {u"C:\\", u"\\\\?\\C:\\"},
+      {u"\\\\srv\\share\\a", u"\\\\?\\UNC\\srv\\share\\a"},
+      {u"\\\\?\\C:\\x", u"\\\\?\\C:\\x"},
+      {u"\\\\.\\pipe\\x", u"\\\\.\\pipe\\x"},
+      {u"relative\\x", u"relative\\x"},
+      {u"C:/out/a", u"\\\\?\\C:\\out\\a"},
+      {u"//srv/share", u"\\\\?\\UNC\\srv\\share"},
+  };
+  for (const auto& c : cases) {
+    char16_t out[64];
+    ASSERT_TRUE(LongPathForm(c.first, out, 64));
+    EXPECT_EQ(std::u16string(out), c.second) << Shown(c.first);
+  }
+  char16_t small[8];
+  EXPECT_FALSE(LongPathForm(u"C:\\abcdef", small, 8));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ WalkOutcome WalkNativeArchive(const std::function<bool()>& visit) {
   while (outcome == WalkGoOn) {
     outcome = gSfx.hooks->NextMember();
     if (outcome != WalkGoOn) break;
+    gSfx.hooks->DecodeName();
     if (!visit()) break;
     gSfx.hooks->SkipMember();
   }

@@ -1,4 +1,5 @@
-// PathExists, CreateFolders and CentreWindow on the real Win32 API.
+// PathExists, CreateFolders, the file layer at any path
+// length, and CentreWindow on the real Win32 API.
 //
 //   paths_test.exe DRIVE
 //
@@ -14,165 +15,169 @@
 
 namespace {
 
-std::string gDrive;  // "S:"
+std::u16string gDrive;  // u"S:"
 
-std::string On(const std::string& path) { return gDrive + path; }
+std::u16string On(const std::u16string& path) { return gDrive + path; }
 
-bool IsFolder(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string Shown(const std::u16string& text) {
+  char bytes[4 * 4096] = {};
+  WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text.c_str()), -1, bytes, sizeof bytes - 1,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+const wchar_t* W(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// The test's own look at the file system, in the long form so that any
+// length is seen.
+std::u16string Long(const std::u16string& path) {
+  static char16_t buffer[kPathUnits + 8];
+  LongPathForm(path.c_str(), buffer, kPathUnits + 8);
+  return buffer;
+}
+
+DWORD AttributesOf(const std::u16string& path) { return GetFileAttributesW(W(Long(path))); }
+
+bool IsFolder(const std::u16string& path) {
+  DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::u16string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The entries of a folder other than "." and "..".
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+std::vector<std::u16string> Entries(const std::u16string& folder) {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(W(Long(folder + u"\\*")), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
+    std::u16string name = reinterpret_cast<const char16_t*>(found.cFileName);
+    if (name != u"." && name != u"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
 }
 
-void MakeFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+void MakeFile(const std::u16string& path) {
+  HANDLE file = CreateFileW(W(Long(path)), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
-// PathExists on a copy of the text; the copy shows what the call did to it.
-bool Ask(const std::string& path, std::string* after) {
-  char text[kPathBytes] = {};
-  CopyText(path.c_str(), text, sizeof text);
-  bool exists = PathExists(text);
-  *after = text;
-  return exists;
+void Create(const std::u16string& path) {
+  static char16_t text[kPathUnits];
+  path.copy(text, kPathUnits - 1);
+  text[path.size()] = 0;
+  CreateFolders(text);
+  CHECK_EQ(Shown(text), Shown(path));  // the caller's text comes back as it was
 }
 
 void TestEmptyDriveRoot() {
   check::Topic() = "empty drive root";
-  std::string root = On("\\");
+  std::u16string root = On(u"\\");
   if (!CHECK(IsFolder(root))) {
-    printf("drive %s is not mapped; the test cannot go on\n", gDrive.c_str());
+    printf("drive %s is not mapped; the test cannot go on\n", Shown(gDrive).c_str());
     return;
   }
   CHECK(Entries(gDrive).empty());
-  std::string after;
-  // A drive root lists neither "." nor "..": an empty one finds nothing.
-  CHECK_EQ(Ask(root, &after), false);
-  CHECK_EQ(after, root);
-  CHECK_EQ(Ask(On("/"), &after), false);
-  CreateFolders(root.c_str());
-  CreateFolders(gDrive.c_str());
+  // The root is there even when it holds nothing, for members to go into.
+  CHECK(PathExists(root.c_str()));
+  Create(root);
+  Create(gDrive);
   CHECK(Entries(gDrive).empty());
-
-  // Members can still be written into it: the driver asks FolderExists.
-  char text[kPathBytes];
-  CopyText(root.c_str(), text, sizeof text);
-  CHECK(FolderExists(text));
-  CopyText(On("\\missing").c_str(), text, sizeof text);
-  CHECK(!FolderExists(text));
-  MakeFile(On("\\plain"));
-  CopyText(On("\\plain\\").c_str(), text, sizeof text);
-  CHECK(!FolderExists(text));
-  DeleteFileA(On("\\plain").c_str());
+  CHECK(!PathExists(On(u"\\missing").c_str()));
+  MakeFile(On(u"\\plain"));
+  CHECK(PathExists(On(u"\\plain").c_str()));
+  DeleteFileW(W(Long(On(u"\\plain"))));
   CHECK(Entries(gDrive).empty());
 }
 
 void TestCreateFolders() {
   check::Topic() = "CreateFolders";
-  CHECK(CreateDirectoryA(On("\\x").c_str(), nullptr));
-  CreateFolders(On("\\x\\y\\z").c_str());
-  CHECK(IsFolder(On("\\x\\y")));
-  CHECK(IsFolder(On("\\x\\y\\z")));
+  CHECK(CreateDirectoryW(W(Long(On(u"\\x"))), nullptr));
+  Create(On(u"\\x\\y\\z"));
+  CHECK(IsFolder(On(u"\\x\\y")));
+  CHECK(IsFolder(On(u"\\x\\y\\z")));
   // Again: everything exists, nothing changes.
-  CreateFolders(On("\\x\\y\\z").c_str());
-  CHECK(IsFolder(On("\\x\\y\\z")));
-  CHECK_EQ(Entries(On("\\x\\y\\z")).size(), 0u);
-
-  // Every missing parent up to the drive, a trailing backslash dropped.
-  CreateFolders(On("\\p\\q\\r\\").c_str());
-  CHECK(IsFolder(On("\\p")));
-  CHECK(IsFolder(On("\\p\\q")));
-  CHECK(IsFolder(On("\\p\\q\\r")));
-
-  // Slashes separate as backslashes do; the caller's text stays as it was.
-  const std::string slashed = On("\\m/n/o");
-  char text[64];
-  CopyText(slashed.c_str(), text, sizeof text);
-  CreateFolders(text);
-  CHECK(IsFolder(On("\\m\\n\\o")));
-  CHECK_EQ(std::string(text), slashed);
+  Create(On(u"\\x\\y\\z"));
+  CHECK_EQ(Entries(On(u"\\x\\y\\z")).size(), 0u);
+  // Every missing parent up to the drive.
+  Create(On(u"\\p\\q\\r"));
+  CHECK(IsFolder(On(u"\\p\\q\\r")));
+  // Names beyond the ANSI code page.
+  Create(On(u"\\\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac\\\u8868\u793a"));
+  CHECK(IsFolder(On(u"\\\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac\\\u8868\u793a")));
 
   // Under a file nothing can be created, and nothing else is.
-  MakeFile(On("\\plain.txt"));
-  CreateFolders(On("\\plain.txt\\sub\\deeper").c_str());
-  CHECK(!Exists(On("\\plain.txt\\sub")));
-  CHECK(!IsFolder(On("\\plain.txt")));
+  MakeFile(On(u"\\plain.txt"));
+  Create(On(u"\\plain.txt\\sub\\deeper"));
+  CHECK(!Exists(On(u"\\plain.txt\\sub")));
+  CHECK(!IsFolder(On(u"\\plain.txt")));
 }
 
-void TestRelativeFolders() {
-  check::Topic() = "relative folders";
-  std::string base = On("\\rel");
-  CHECK(CreateDirectoryA(base.c_str(), nullptr));
-  CHECK(SetCurrentDirectoryA(base.c_str()));
-  // A two-letter parent is taken for a drive and never created, so its
-  // child cannot be created either.
-  CreateFolders("ab\\cd");
-  CHECK(!Exists(base + "\\ab"));
-  CHECK(!Exists(base + "\\ab\\cd"));
-  CreateFolders("ab");
-  CHECK(!Exists(base + "\\ab"));
-  // From three letters on, relative folders are created with their parents.
-  CreateFolders("abc\\de");
-  CHECK(IsFolder(base + "\\abc"));
-  CHECK(IsFolder(base + "\\abc\\de"));
-  CreateFolders("xyz");
-  CHECK(IsFolder(base + "\\xyz"));
-  CHECK(SetCurrentDirectoryA(On("\\").c_str()));
+// Paths far beyond MAX_PATH: folders of 200 characters, 20 deep (about
+// 4,000 characters, what Wine on Linux takes).
+void TestLongPaths() {
+  check::Topic() = "long paths";
+  std::u16string deep = On(u"\\long");
+  for (int i = 0; i < 19; ++i) deep += u"\\" + std::u16string(200, static_cast<char16_t>(u'a' + i));
+  Create(deep);
+  CHECK(IsFolder(deep));
+  CHECK(PathExists(deep.c_str()));
+  std::u16string file = deep + u"\\file.txt";
+  SfxFile written = CreateForWriting(file.c_str());
+  if (CHECK(written != kInvalidFile)) CloseFileHandle(written);
+  CHECK(PathExists(file.c_str()));
+  SfxFile read = OpenForReading(file.c_str());
+  if (CHECK(read != kInvalidFile)) CloseFileHandle(read);
+  // A name longer than the file system takes is refused, not cut.
+  std::u16string tooLong = deep + u"\\" + std::u16string(300, u'n');
+  CHECK(CreateForWriting(tooLong.c_str()) == kInvalidFile);
+  CHECK(!PathExists(tooLong.c_str()));
+  CHECK(!Exists(deep + u"\\" + std::u16string(255, u'n')));
+}
+
+// Forms the path checks refuse before any member reaches CreateFolders
+// (a typed folder may still hold them): each call ends, whatever the system
+// makes of the form. Wine takes a colon inside a name, Windows does not.
+void TestCreateFoldersEnds() {
+  check::Topic() = "CreateFolders on odd forms";
+  const std::u16string forms[] = {
+      u"",           gDrive,          On(u":"),          On(u"x:stream"), On(u"\\x:stream\\y"),
+      On(u"\\\\"),   u"\\\\",         u"\\\\?\\",        On(u"rel"),      On(u"\\..\\..\\.."),
+      On(u"\\x\\y\\z\\:\\:\\:"),
+  };
+  for (const std::u16string& form : forms) Create(form);
 }
 
 void TestPathExists() {
   check::Topic() = "PathExists";
   // S:\x\y\z exists (empty), S:\plain.txt is a file.
   struct Row {
-    std::string path;
+    std::u16string path;
     bool exists;
-    std::string after;  // the caller's text after the call
   };
   const std::vector<Row> rows = {
-      {On("\\x\\y\\z"), true, On("\\x\\y\\z")},
-      {On("\\x/y/z"), true, On("\\x\\y\\z")},
-      {On("/x/y"), true, On("\\x\\y")},
-      {On("\\plain.txt"), true, On("\\plain.txt")},
-      {On("\\PLAIN.TXT"), true, On("\\PLAIN.TXT")},
-      {On("\\nothing"), false, On("\\nothing")},
-      {On("\\x/nothing"), false, On("\\x\\nothing")},
-      // A trailing backslash asks whether the folder lists anything; in a
-      // folder below the root "." and ".." count. The text is not changed.
-      {On("\\x\\y\\z\\"), true, On("\\x\\y\\z\\")},
-      {On("\\x/y\\"), true, On("\\x/y\\")},
-      {On("\\x\\nothing\\"), false, On("\\x\\nothing\\")},
-      {On("\\plain.txt\\"), false, On("\\plain.txt\\")},
-      {On("\\"), true, On("\\")},
-      // Wildcards act as a pattern.
-      {On("\\x\\*"), true, On("\\x\\*")},
-      {On("\\x\\?"), true, On("\\x\\?")},
-      {On("\\*.txt"), true, On("\\*.txt")},
-      {On("\\x\\q*"), false, On("\\x\\q*")},
-      {On("\\*.doc"), false, On("\\*.doc")},
-      {"", false, ""},
+      {On(u"\\x\\y\\z"), true},
+      {On(u"\\x/y/z"), true},
+      {On(u"\\plain.txt"), true},
+      {On(u"\\PLAIN.TXT"), true},
+      {On(u"\\nothing"), false},
+      {On(u"\\x\\nothing"), false},
+      {On(u"\\x\\y\\z\\"), true},
+      {On(u"\\plain.txt\\"), false},
+      {On(u"\\"), true},
+      // Wildcards are characters of a name, not a pattern.
+      {On(u"\\x\\*"), false},
+      {On(u"\\x\\?"), false},
+      {On(u"\\*.txt"), false},
+      {u"", false},
   };
   for (const Row& row : rows) {
-    check::Topic() = "PathExists " + (row.path.empty() ? std::string("(empty)") : row.path);
-    std::string after;
-    CHECK_EQ(Ask(row.path, &after), row.exists);
-    CHECK_EQ(after, row.after);
+    check::Topic() = "PathExists " + (row.path.empty() ? std::string("(empty)") : Shown(row.path));
+    CHECK_EQ(PathExists(row.path.c_str()), row.exists);
   }
 }
 
@@ -222,11 +227,12 @@ int main(int argc, char** argv) {
     printf("usage: paths_test DRIVE-LETTER\n");
     return 2;
   }
-  gDrive = std::string(1, static_cast<char>(toupper(argv[1][0]))) + ":";
+  gDrive = Wide(std::string(1, static_cast<char>(toupper(argv[1][0]))) + ":");
   TestEmptyDriveRoot();
   if (check::Failed() == 0) {
     TestCreateFolders();
-    TestRelativeFolders();
+    TestLongPaths();
+    TestCreateFoldersEnds();
     TestPathExists();
   }
   TestCentreWindow();

@@ -38,7 +38,7 @@ const std::vector<DialogRow>& ExpectedDialogs() {
   static const std::vector<DialogRow> dialogs = {
       {"MAINDIALOG", 0x90CA0844, 4, 17, 285, 208, "Quorvex SFX Pro Editon...", "",
        {
-           {101, "edit", "", 60, 12, 209, 12, 0x50800000},
+           {101, "edit", "", 60, 12, 209, 12, 0x50800080},
            {401, "button", "Use S&tored Paths", 97, 25, 73, 15, 0x50010003},
            {301, "listbox", "", 13, 44, 257, 77, 0x50B1008B},
            {-1, "button", "Existing File(s)", 15, 125, 110, 58, 0x50000007},

@@ -341,11 +341,18 @@ std::vector<Case> MerovinCases() {
            {Start(), Extract(), Status(kPassed), Written("a.txt", "text:alpha\r\n", kFixture),
             Written("b.txt", "text:bravo\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture),
             Exit()}));
-  // A 255-byte name makes a path longer than the system takes.
-  add(Make("damaged", "name-too-long-for-a-path", "fixture/long-name.arj",
-           {Start(), ListCount(3, 3), Extract(),
-            Box("$OUT\\" + std::string(251, 'n') + ".txt", "Couldn't open..."), Status(kFailed),
-            List("-a.txt|-c.txt|+" + std::string(251, 'n') + ".txt"), Written("a.txt", "text:alpha\r\n", kFixture),
+  // A 255-byte name is as long as a name may be: written, the path far
+  // beyond 260 characters.
+  add(Make("damaged", "name-as-long-as-a-name-may-be", "fixture/long-name.arj",
+           {Start(), ListCount(3, 3), Extract(), Status(kPassed),
+            Written(std::string(251, 'n') + ".txt", "text:bravo\r\n", kFixture),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
+  // A 300-byte name is listed whole, the member after it too; the system
+  // refuses the name, and its entry stays selected.
+  add(Make("damaged", "name-longer-than-the-system-takes", "fixture/name-300.arj",
+           {Start(), List("+a.txt|+c.txt|+" + std::string(296, 'n') + ".txt"), Extract(),
+            Box("$OUT\\" + std::string(296, 'n') + ".txt", "Couldn't open..."), Status(kFailed),
+            List("-a.txt|-c.txt|+" + std::string(296, 'n') + ".txt"), Written("a.txt", "text:alpha\r\n", kFixture),
             Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
   add(Make("damaged", "bytes-behind-end-marker", "fixture/trailing-bytes.arj",
            {Start(), Box("Password encrypted!", "Unsupported..."), List("+a.txt|+b.txt|+c.txt"), Exit()}));
