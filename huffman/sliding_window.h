@@ -1,5 +1,6 @@
-// The 26624-byte ring window that the LZ77 decoders write their output
-// through, and the copy of a match inside it.
+// The ring window that the LZ77 decoders write their output through, and
+// the copy of a match inside it. ARJ's window is 26624 bytes; a decoder
+// whose method asks for another size passes it as `windowBytes`.
 #pragma once
 #include <stdint.h>
 #include <string.h>
@@ -12,10 +13,11 @@ const int kWindowBytes = 26624;
 const int kFastCopyLimit = kWindowBytes - 256 - 1;
 
 // Stores one byte; a full window goes to the output file.
-SFX_STEP void PutWindowByte(uint8_t* window, int& windowPos, uint8_t byte) {
+SFX_STEP void PutWindowByte(uint8_t* window, int& windowPos, uint8_t byte,
+                            int windowBytes = kWindowBytes) {
   window[windowPos] = byte;
-  if (++windowPos == kWindowBytes) {
-    WriteOutput(window, kWindowBytes);
+  if (++windowPos == windowBytes) {
+    WriteOutput(window, windowBytes);
     windowPos = 0;
   }
 }
@@ -63,9 +65,10 @@ SFX_STEP void CopyForward(uint8_t* to, const uint8_t* from, int length) {
 // Copies `length` (at most 256) bytes from `source` to windowPos, as one
 // byte at a time and forward would, so an overlapping source repeats the
 // bytes this copy has just written. Both positions are inside the window.
-SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int length) {
+SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int length,
+                           int windowBytes = kWindowBytes) {
   int pos = windowPos;
-  if (pos + length < kWindowBytes && source + length <= kWindowBytes) {
+  if (pos + length < windowBytes && source + length <= windowBytes) {
     // Neither side reaches the window's end, which holds for every source
     // behind a write position below kFastCopyLimit: no test per byte.
     CopyForward(window + pos, window + source, length);
@@ -74,11 +77,11 @@ SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int leng
   }
   for (int k = 0; k < length; ++k) {
     window[pos] = window[source];
-    if (++pos == kWindowBytes) {
-      WriteOutput(window, kWindowBytes);
+    if (++pos == windowBytes) {
+      WriteOutput(window, windowBytes);
       pos = 0;
     }
-    if (++source == kWindowBytes) source = 0;
+    if (++source == windowBytes) source = 0;
   }
   windowPos = pos;
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-// What differs between the users of the loop: the position alphabet.
+// What differs between the users of the loop: the position alphabet. The
+// window is the method row's (SfxState::methodWindow); a distance must fall
+// inside it.
 struct PositionAlphabet {
   uint8_t method;           // the member's method byte
   uint8_t count;            // positionCount
@@ -23,6 +25,9 @@ const PositionAlphabet kPositionAlphabets[] = {
     // -lh4- encoders may send the 14 lengths of -lh5-; the 14th is ignored.
     {'4', 13, 4, 14},
     {'5', 14, 4, 14},
+    {'6', 16, 5, 16},
+    {'7', 17, 5, 17},
+    {'x', 20, 5, 20},
 };
 
 const unsigned kSymbolCount = 510;  // 256 literals, then copies of 3 to 256 bytes
@@ -37,12 +42,12 @@ const int kSmallLengthsBytes = 20;
 const int kDamaged = -1;
 
 enum BufferIndex {
-  kInputBuffer, kWindowBuffer, kSymbolLengths, kSmallLengths,
+  kSymbolLengths, kSmallLengths,
   kSmallTable, kLeftChild, kRightChild, kSymbolTable, kSymbolLookup, kPositionLookup,
   kBufferCount,
 };
 const uint16_t kBufferBytes[kBufferCount] = {
-    kArchiveInputBufferBytes, kWindowBytes + 1, kSymbolCount + 1, kSmallLengthsBytes,
+    kSymbolCount + 1, kSmallLengthsBytes,
     2 << kSmallTableBits, 2 * kTreeNodes, 2 * kTreeNodes, (2 << kSymbolTableBits) + 2,
     2 << kSymbolTableBits, 2 << kSmallTableBits,
 };
@@ -199,12 +204,19 @@ SFX_STEP int DecodeSymbol(HuffmanBlock& block, WideBits& reader) {
 }
 
 // A position code j, then j - 1 extra bits: the distance value d; the copy
-// source lies d + 1 bytes back.
+// source lies d + 1 bytes back. -lhx- sends up to 18 extra bits, more than
+// one read takes.
 SFX_STEP unsigned DecodePosition(const HuffmanBlock& block, WideBits& reader) {
   unsigned j = DecodeWithLookup(reader, block.positionLookup, block.smallTable, kSmallTableBits,
                                 block.positions->count, block.smallLengths);
   if (j == 0) return 0;
-  return (1u << (j - 1)) + GetBits(reader, static_cast<int>(j) - 1);
+  int extra = static_cast<int>(j) - 1;
+  unsigned high = 0;
+  if (extra > 16) {
+    high = GetBits(reader, extra - 16) << 16;
+    extra = 16;
+  }
+  return (1u << (j - 1)) + (high | GetBits(reader, extra));
 }
 
 const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
@@ -215,7 +227,7 @@ const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
 
 // Runs the symbols of the member into the window until its original size
 // is produced. False when the data broke a limit.
-bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
+bool RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes) {
   WideBits reader = LoadWideBits();
   int windowPos = 0;
   bool intact = true;
@@ -237,19 +249,19 @@ bool RunWindowLoop(HuffmanBlock& block, uint8_t* window) {
     }
     if (c < 256) {
       --left;
-      PutWindowByte(window, windowPos, static_cast<uint8_t>(c));
+      PutWindowByte(window, windowPos, static_cast<uint8_t>(c), windowBytes);
       continue;
     }
     int length = c - 253;
     left -= length;
     unsigned d = DecodePosition(block, reader);
-    if (d >= static_cast<unsigned>(kWindowBytes)) {
+    if (d >= static_cast<unsigned>(windowBytes)) {
       intact = false;
       break;
     }
     int source = windowPos - static_cast<int>(d) - 1;
-    if (source < 0) source += kWindowBytes;
-    CopyInWindow(window, windowPos, source, length);
+    if (source < 0) source += windowBytes;
+    CopyInWindow(window, windowPos, source, length, windowBytes);
   }
   if (windowPos > 0) WriteOutput(window, windowPos);
   StoreWideBits(reader);
@@ -264,7 +276,6 @@ DecodeStatus DecodeStaticHuffman() {
   uint8_t* buffers[kBufferCount];
   for (int i = 0; i < kBufferCount; ++i)
     buffers[i] = static_cast<uint8_t*>(AllocateBlock(kBufferBytes[i]));
-  gSfx.archiveInput.buffer = buffers[kInputBuffer];
   gTreeStore.leftChild = reinterpret_cast<uint16_t*>(buffers[kLeftChild]);
   gTreeStore.rightChild = reinterpret_cast<uint16_t*>(buffers[kRightChild]);
   HuffmanBlock block;
@@ -279,9 +290,8 @@ DecodeStatus DecodeStaticHuffman() {
   block.endOfData = false;
   ResetBitReader();
 
-  bool intact = RunWindowLoop(block, buffers[kWindowBuffer]);
+  bool intact = RunWindowLoop(block, gSfx.methodWindow, static_cast<int>(gSfx.methodWindowBytes));
 
-  gSfx.archiveInput.buffer = nullptr;
   gTreeStore.leftChild = nullptr;
   gTreeStore.rightChild = nullptr;
   for (int i = kBufferCount - 1; i >= 0; --i) ReleaseBlock(buffers[i]);

@@ -3,9 +3,9 @@
 #pragma once
 #include <stdint.h>
 
-
-// Decodes the current member (SfxState::member); the position alphabet is
-// chosen by the member's method: ARJ 1 to 3, LZH '4' or '5'.
 #include "../shell/sfx_shell.h"
 
+// Decodes the current member (SfxState::member) through the window its
+// method row asks for; the position alphabet is chosen by the member's
+// method: ARJ 1 to 3, LZH '4' to '7' and 'x'.
 DecodeStatus DecodeStaticHuffman();

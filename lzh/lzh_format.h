@@ -1,4 +1,5 @@
-// The LZH format as Poradex reads it: the header walk and -lh1-.
+// The LZH format as Poradex reads it: the header walk and the methods of
+// its own.
 #pragma once
 #include <stdint.h>
 
@@ -35,4 +36,26 @@ WalkOutcome NextLzhMember();
 void DecodeLzhName();
 void SkipLzhMember();
 
+// A member's method code (MemberHeader::method): the letter of "-lh?-", or
+// for LArc's "-lz?-" its letter with this bit set.
+const uint8_t kLarcMethodBit = 0x80;
+
+// The windows the methods reach back into: the dictionary sizes of -lh4- to
+// -lh7- and of -lhx-, and LArc's rings.
+const uint32_t kLh4WindowBytes = 4096;
+const uint32_t kLh5WindowBytes = 8192;
+const uint32_t kLh6WindowBytes = 32768;
+const uint32_t kLh7WindowBytes = 65536;
+const uint32_t kLhxWindowBytes = 524288;
+const uint32_t kLz5RingBytes = 4096;
+const uint32_t kLzsRingBytes = 2048;
+
+// Members of a classic Mac OS archiver may hold a MacBinary stream: makes
+// SfxState::memberSink look at the first 128 bytes and, when every field
+// there agrees with the member, write the data fork alone (or the resource
+// fork when the data fork is empty).
+void StartMacBinaryCheck();
+
 DecodeStatus DecodeLh1();
+DecodeStatus DecodeLz5();
+DecodeStatus DecodeLzs();

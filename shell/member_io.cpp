@@ -39,6 +39,12 @@ uint8_t ReadArchiveByte() {
   return input.buffer[input.position];
 }
 
+bool NextMemberByte(uint8_t* byte) {
+  if (gSfx.archiveInput.remaining == 0) return false;
+  *byte = ReadArchiveByte();
+  return gSfx.archiveInput.filled != 0;
+}
+
 DecodeStatus CopyStoredMember() {
   uint64_t& remaining = gSfx.archiveInput.remaining;
   uint8_t* block = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes() + 2));
@@ -54,7 +60,9 @@ DecodeStatus CopyStoredMember() {
 
 bool WriteOutput(const uint8_t* bytes, int32_t count) {
   if (count <= 0) return true;
-  uint32_t written = WriteFileBytes(gSfx.outputFile, bytes, static_cast<uint32_t>(count));
+  uint32_t written = gSfx.memberSink != nullptr
+                         ? gSfx.memberSink(bytes, static_cast<uint32_t>(count))
+                         : WriteFileBytes(gSfx.outputFile, bytes, static_cast<uint32_t>(count));
   FeedChecksum(bytes, static_cast<int32_t>(written));
   if (written == static_cast<uint32_t>(count)) return true;
   gSfx.outputFailed = true;
@@ -81,6 +89,7 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
   if (entry.driverWindowBytes != 0) {
     gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
     gSfx.methodWindow = static_cast<uint8_t*>(AllocateBlock(entry.driverWindowBytes));
+    gSfx.methodWindowBytes = entry.driverWindowBytes;
     status = entry.decode();
     ReleaseBlock(gSfx.methodWindow);
     ReleaseBlock(gSfx.archiveInput.buffer);
@@ -89,6 +98,7 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
   } else {
     status = entry.decode();
   }
+  if (gSfx.memberSink != nullptr && gSfx.memberSink(nullptr, 0) != 0) gSfx.outputFailed = true;
   if (gSfx.outputFailed) return DecodeWriteFailed;
   if (status != DecodeIntact) return status;
   if (!gSfx.hooks->ChecksumMatches(gSfx.runningChecksum, gSfx.member.checksum))

@@ -140,6 +140,12 @@ struct SfxState {
   bool walkRunning;       // holds off a second walk while one runs
   uint8_t* headerBuffer;  // the walk's header buffer (headerBufferBytes)
   uint8_t* methodWindow;  // see MethodEntry::driverWindowBytes
+  uint32_t methodWindowBytes;
+  // Null: a member's decoded bytes go straight to outputFile. A format that
+  // writes a member's stream in another form (the checksum still covers the
+  // stream) takes them here, and is called with no bytes when the member
+  // ends; it returns the count it took, less when a write fell short.
+  uint32_t (*memberSink)(const uint8_t* bytes, uint32_t count);
 };
 
 extern SfxState gSfx;
@@ -225,8 +231,12 @@ DecodeStatus DecodeMember(const MethodEntry& entry);
 void SeekArchive(int64_t offset);
 void ResetArchiveInput();
 uint8_t ReadArchiveByte();
+// The member's next compressed byte for the decoders that read no bits
+// ahead; false once the member's bytes are used up or the file ends first.
+bool NextMemberByte(uint8_t* byte);
 DecodeStatus CopyStoredMember();
-// Writes to outputFile and feeds the checksum with what was written; false
-// (and outputFailed set) when the file took fewer bytes.
+// Writes to outputFile (or SfxState::memberSink) and feeds the checksum
+// with what was written; false (and outputFailed set) when the file took
+// fewer bytes.
 bool WriteOutput(const uint8_t* bytes, int32_t count);
 void FeedChecksum(const uint8_t* bytes, int32_t count);

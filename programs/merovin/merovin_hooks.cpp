@@ -7,11 +7,14 @@
 
 namespace {
 
+// Methods 1 to 3 reach back at most ARJ's 26624 bytes.
+const uint32_t kArjWindowBytes = 26624;
+
 const MethodEntry kArjMethods[] = {
     {0, CopyStoredMember, 0},
-    {1, DecodeStaticHuffman, 0},
-    {2, DecodeStaticHuffman, 0},
-    {3, DecodeStaticHuffman, 0},
+    {1, DecodeStaticHuffman, kArjWindowBytes},
+    {2, DecodeStaticHuffman, kArjWindowBytes},
+    {3, DecodeStaticHuffman, kArjWindowBytes},
     {4, DecodeArjMethod4, kArjMethod4WindowBytes},
     {0, nullptr, 0},
 };

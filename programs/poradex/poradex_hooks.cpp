@@ -10,8 +10,14 @@ namespace {
 const MethodEntry kLzhMethods[] = {
     {'0', CopyStoredMember, 0},
     {'1', DecodeLh1, 0},
-    {'4', DecodeStaticHuffman, 0},
-    {'5', DecodeStaticHuffman, 0},
+    {'4', DecodeStaticHuffman, kLh4WindowBytes},
+    {'5', DecodeStaticHuffman, kLh5WindowBytes},
+    {'6', DecodeStaticHuffman, kLh6WindowBytes},
+    {'7', DecodeStaticHuffman, kLh7WindowBytes},
+    {'x', DecodeStaticHuffman, kLhxWindowBytes},
+    {'4' | kLarcMethodBit, CopyStoredMember, 0},
+    {'5' | kLarcMethodBit, DecodeLz5, kLz5RingBytes},
+    {'s' | kLarcMethodBit, DecodeLzs, kLzsRingBytes},
     {0, nullptr, 0},
 };
 

@@ -26,8 +26,8 @@ import java.util.Date;
 import java.util.List;
 
 public class MakeLzhArchives {
-    private static final String ALL_METHODS = "-lh0-,-lh1-,-lh4-,-lh5-";
-    private static final String ALL_LEVELS = "0,1,2";
+    private static final String ALL_METHODS = "-lh0-,-lh1-,-lh4-,-lh5-,-lh6-,-lh7-,-lz4-,-lz5-,-lzs-";
+    private static final String ALL_LEVELS = "0,1,2,3";
 
     public static void main(String[] args) throws IOException {
         File tree = new File(args[0]);

@@ -5,7 +5,8 @@ Usage: make_lzh_archives.py OUTPUT_DIR [--small]
 
 OUTPUT_DIR/tree      the varied corpus with a few folders (one of them empty)
 OUTPUT_DIR/*.lzh     jlha-<method>-level<level>.lzh from the Java LHA library
-                     (-lh0-, -lh1-, -lh4-, -lh5- at levels 0, 1 and 2) and
+                     (-lh0-, -lh1-, -lh4- to -lh7-, -lz4-, -lz5-, -lzs- at
+                     levels 0 to 3) and
                      jlha-cli.lzh from `jlha a` (level 2, -lh5-)
 The member lists are checked by the tests against `lhasa l`. With --small
 the tree holds a few short files only: seeds for the fuzz targets.
@@ -80,8 +81,8 @@ def main():
                    cwd=tree, check=True, stdout=subprocess.DEVNULL)
 
     made = sorted(name for name in os.listdir(out) if name.endswith(".lzh"))
-    if len(made) != 13:
-        sys.exit("expected 13 archives, found %d" % len(made))
+    if len(made) != 37:
+        sys.exit("expected 37 archives, found %d" % len(made))
     for name in made:
         subprocess.run(["lhasa", "t", os.path.join(out, name)], check=True,
                        stdout=subprocess.DEVNULL)

@@ -2,7 +2,7 @@
 # conformance with archives that Debian's arj makes at test time.
 sfx_native_test(arj_method_tests
   SOURCES arj_method4_test.cpp huffman_member.cpp
-  LIBS merovin_hooks sfx_native_walk)
+  LIBS merovin_hooks poradex_hooks sfx_native_walk)
 
 add_test(NAME arj_methods_make_archives
          COMMAND ${PROJECT_SOURCE_DIR}/tests/data/make_arj_method_data.sh

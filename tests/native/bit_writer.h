@@ -89,6 +89,8 @@ inline StaticBlock FlatBlock(int positionCount = 17, int positionCountBits = 5) 
     block.positionLengths[15] = block.positionLengths[16] = 5;
   } else if (positionCount == 14) {
     block.positionLengths[0] = block.positionLengths[1] = 3;
+  } else if (positionCount == 20) {
+    for (int i = 12; i < 20; ++i) block.positionLengths[i] = 5;
   } else if (positionCount == 13) {
     block.positionLengths[0] = block.positionLengths[1] = block.positionLengths[2] = 3;
   }

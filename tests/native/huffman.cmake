@@ -2,4 +2,4 @@
 # static-Huffman loop over hand-built streams.
 sfx_native_test(huffman_tests
   SOURCES huffman_bit_reader_test.cpp huffman_static_test.cpp huffman_member.cpp
-  LIBS merovin_hooks sfx_native_walk)
+  LIBS merovin_hooks poradex_hooks sfx_native_walk)

@@ -6,6 +6,7 @@
 
 #include "arj/crc32.h"
 #include "programs/merovin/merovin_hooks.h"
+#include "programs/poradex/poradex_hooks.h"
 #include "tests/support/native_walk.h"
 
 namespace {
@@ -54,6 +55,13 @@ uint32_t Crc32Of(const std::vector<uint8_t>& bytes) {
 
 const MethodEntry& MerovinMethod(uint8_t method) {
   for (const MethodEntry* entry = kMerovinHooks.methods; entry->decode != nullptr; ++entry)
+    if (entry->method == method) return *entry;
+  abort();
+}
+
+const MethodEntry& StaticHuffmanMethod(uint8_t method) {
+  const FormatHooks& hooks = method < '0' ? kMerovinHooks : kPoradexHooks;
+  for (const MethodEntry* entry = hooks.methods; entry->decode != nullptr; ++entry)
     if (entry->method == method) return *entry;
   abort();
 }

@@ -29,6 +29,9 @@ MemberRun RunMember(const MethodEntry& entry, uint8_t method, const std::vector<
 
 // The row Merovin dispatches `method` to.
 const MethodEntry& MerovinMethod(uint8_t method);
+// The static-Huffman row of an ARJ method (1 to 3) or an LZH one ('4' to
+// '7', 'x'), with the window its program gives it.
+const MethodEntry& StaticHuffmanMethod(uint8_t method);
 
 // Makes `bytes` the current member's data for direct bit-reader use: the
 // archive file is open, positioned, and the input buffer allocated.

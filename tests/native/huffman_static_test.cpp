@@ -60,8 +60,9 @@ TEST(StaticHuffmanTest, RandomBlocksRoundTripForEveryMethod) {
     int countBits;
     unsigned largestDistance;
   };
-  const Row rows[] = {{1, 17, 5, 26623}, {2, 17, 5, 26623}, {3, 17, 5, 26623},
-                      {'4', 13, 4, 4095}, {'5', 14, 4, 8191}};
+  const Row rows[] = {{1, 17, 5, 26623},   {2, 17, 5, 26623},   {3, 17, 5, 26623},
+                      {'4', 13, 4, 4095},  {'5', 14, 4, 8191},  {'6', 16, 5, 32767},
+                      {'7', 17, 5, 65535}, {'x', 20, 5, 524287}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.method);
     std::mt19937 random(row.method);
@@ -80,15 +81,14 @@ TEST(StaticHuffmanTest, RandomBlocksRoundTripForEveryMethod) {
         }
         unsigned limit = static_cast<unsigned>(std::min<size_t>(produced - 1, row.largestDistance));
         // Every position code: a random bit width, then a value of that width.
-        unsigned width = random() % 16;
+        unsigned width = random() % row.positionCount;
         unsigned d = width == 0 ? 0 : (1u << (width - 1)) + (random() & ((1u << (width - 1)) - 1));
         if (d > limit) d = random() % (limit + 1);
         if (i % 500 == 0) d = limit;
         expected.Copy(symbolsOut, 3 + random() % 254, d);
       }
     }
-    MethodEntry entry = {row.method, DecodeStaticHuffman, 0};
-    MemberRun run = RunMember(entry, row.method, writer.Bytes(),
+    MemberRun run = RunMember(StaticHuffmanMethod(row.method), row.method, writer.Bytes(),
                               static_cast<int32_t>(expected.bytes.size()), expected.bytes);
     ExpectExtracted(run, expected.bytes);
   }
@@ -301,8 +301,7 @@ TEST(StaticHuffmanTest, Lh4IgnoresAFourteenthPositionLength) {
   expected.Literals(symbols, {'l', 'h', '4', '!'});
   expected.Copy(symbols, 9, 1);
   expected.Copy(symbols, 4, 12);
-  MethodEntry entry = {'4', DecodeStaticHuffman, 0};
-  MemberRun run = RunMember(entry, '4', writer.Bytes(), static_cast<int32_t>(expected.bytes.size()),
+  MemberRun run = RunMember(StaticHuffmanMethod('4'), '4', writer.Bytes(), static_cast<int32_t>(expected.bytes.size()),
                             expected.bytes);
   ExpectExtracted(run, expected.bytes);
 }
@@ -428,7 +427,7 @@ TEST(StaticHuffmanTest, BreachesEndTheMemberAsDamaged) {
     SCOPED_TRACE(breach.what);
     BitWriter writer;
     breach.write(writer);
-    MethodEntry entry = {breach.method, DecodeStaticHuffman, 0};
+    const MethodEntry& entry = StaticHuffmanMethod(breach.method);
     // The checksum of an empty output would match what an empty file has.
     MemberRun run = RunMember(entry, breach.method, writer.Bytes(), 100, {});
     EXPECT_FALSE(run.completed);
@@ -461,8 +460,8 @@ TEST(StaticHuffmanTest, MethodWithoutPositionParametersFails) {
   StaticBlock block = FlatBlock();
   PutBlockHeader(writer, 1, block);
   BlockWriter(writer, block).Literal('x');
-  MethodEntry entry = {'6', DecodeStaticHuffman, 0};
-  EXPECT_FALSE(RunMember(entry, '6', writer.Bytes(), 1, {'x'}).completed);
+  MethodEntry entry = {'8', DecodeStaticHuffman, 65536};
+  EXPECT_FALSE(RunMember(entry, '8', writer.Bytes(), 1, {'x'}).completed);
 }
 
 }  // namespace

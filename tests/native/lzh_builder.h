@@ -76,6 +76,9 @@ struct Member {
   uint32_t stamp = 0x5A2B6C3D;  // DOS time and date, or Unix time at level 2
   Bytes levelZeroArea;          // level 0: bytes after the CRC inside the header
   std::vector<Extended> extended;
+  uint8_t osId = 'U';           // levels 1 to 3
+  bool headerCrc = false;       // levels 2 and 3: extended header 0x00 first
+  uint32_t totalShortBy = 0;    // level 2: the total size written this much short
 };
 
 inline Member Stored(const std::string& name, const std::string& data, int level = 0) {
@@ -83,7 +86,7 @@ inline Member Stored(const std::string& name, const std::string& data, int level
   m.level = level;
   m.name = name;
   m.packed = FromText(data);
-  if (level == 2 && !name.empty()) m.extended = {NameHeader(name)};
+  if (level >= 2 && !name.empty()) m.extended = {NameHeader(name)};
   return m;
 }
 
@@ -98,33 +101,68 @@ inline void PutCommon(Bytes& out, const Member& m, uint32_t compressed) {
 
 inline uint16_t CrcOf(const Member& m) { return m.crcGiven ? m.crc : BitwiseCrc16(m.packed); }
 
+// The chain with 4-byte sizes, as level 3 writes it.
+inline Bytes WideExtendedChain(const std::vector<Extended>& chain) {
+  Bytes out;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    out.push_back(chain[i].kind);
+    out.insert(out.end(), chain[i].data.begin(), chain[i].data.end());
+    Put32(out, i + 1 < chain.size() ? chain[i + 1].data.size() + 5 : 0);
+  }
+  return out;
+}
+
+// Levels 2 and 3 with a header CRC: extended header 0x00 goes first, and
+// its CRC is that of the whole header with the CRC taken as 0.
+inline void SealHeaderCrc(Bytes& header, size_t crcOffset) {
+  uint16_t crc = BitwiseCrc16(header);
+  header[crcOffset] = crc & 0xFF;
+  header[crcOffset + 1] = crc >> 8;
+}
+
 inline Bytes MemberBytes(const Member& m) {
   Bytes out;
-  if (m.level == 2) {
-    Bytes chain = ExtendedChain(m.extended);
-    uint32_t total = 26 + chain.size();
+  std::vector<Extended> chainHeaders = m.extended;
+  if (m.headerCrc) chainHeaders.insert(chainHeaders.begin(), Extended{0, {0, 0}});
+  if (m.level == 3) {
+    Bytes chain = WideExtendedChain(chainHeaders);
+    Put16(out, 4);
+    PutCommon(out, m, m.packed.size());
+    Put16(out, CrcOf(m));
+    out.push_back(m.osId);
+    Put32(out, 32 + chain.size());
+    Put32(out, chainHeaders.empty() ? 0 : chainHeaders[0].data.size() + 5);
+    out.insert(out.end(), chain.begin(), chain.end());
+    if (m.headerCrc) SealHeaderCrc(out, 33);
+  } else if (m.level == 2) {
+    Bytes chain = ExtendedChain(chainHeaders);
+    uint32_t total = 26 + chain.size() - m.totalShortBy;
     Put16(out, total);
     PutCommon(out, m, m.packed.size());
     Put16(out, CrcOf(m));
-    out.push_back('U');
-    Put16(out, FirstSize(m.extended));
+    out.push_back(m.osId);
+    Put16(out, FirstSize(chainHeaders));
     out.insert(out.end(), chain.begin(), chain.end());
+    if (m.headerCrc) SealHeaderCrc(out, 27);
   } else {
-    Bytes chain = m.level == 1 ? ExtendedChain(m.extended) : Bytes();
+    Bytes chain = m.level == 1 ? ExtendedChain(chainHeaders) : Bytes();
     uint32_t headerSize = 22 + m.name.size() + (m.level == 1 ? 3 : m.levelZeroArea.size());
     out.push_back(static_cast<uint8_t>(headerSize));
-    out.push_back(0);  // header checksum, never tested
+    out.push_back(0);  // the header checksum, summed below
     PutCommon(out, m, m.packed.size() + chain.size());
     out.push_back(static_cast<uint8_t>(m.name.size()));
     PutText(out, m.name);
     Put16(out, CrcOf(m));
     if (m.level == 1) {
-      out.push_back('M');
-      Put16(out, FirstSize(m.extended));
-      out.insert(out.end(), chain.begin(), chain.end());
+      out.push_back(m.osId);
+      Put16(out, FirstSize(chainHeaders));
     } else {
       out.insert(out.end(), m.levelZeroArea.begin(), m.levelZeroArea.end());
     }
+    uint32_t sum = 0;
+    for (size_t i = 2; i < out.size() && i < headerSize + 2; ++i) sum += out[i];
+    out[1] = static_cast<uint8_t>(sum);
+    out.insert(out.end(), chain.begin(), chain.end());
   }
   out.insert(out.end(), m.packed.begin(), m.packed.end());
   return out;

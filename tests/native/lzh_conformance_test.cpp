@@ -28,8 +28,8 @@ std::string DataDir() {
 // time, before the archives are made.
 std::vector<std::string> Archives() {
   std::vector<std::string> names;
-  for (const char* method : {"lh0", "lh1", "lh4", "lh5"})
-    for (int level = 0; level <= 2; ++level)
+  for (const char* method : {"lh0", "lh1", "lh4", "lh5", "lh6", "lh7", "lz4", "lz5", "lzs"})
+    for (int level = 0; level <= 3; ++level)
       names.push_back(std::string("jlha-") + method + "-level" + std::to_string(level) + ".lzh");
   names.push_back("jlha-cli.lzh");  // `jlha a`: level 2, -lh5-
   return names;

@@ -195,7 +195,7 @@ TEST(LzhWalk, ShiftJisNamesDecodeWhole) {
 // starts there and the compressed size counts the data alone.
 TEST(LzhWalk, LevelTwoDataStartsAtTheTotalHeaderSize) {
   Member m = Stored("", kData, 2);
-  m.extended = {{0x00, {0, 0, 0}}, NameHeader("padded.txt")};
+  m.extended = {NameHeader("padded.txt")};
   Bytes bytes = MemberBytes(m);
   uint32_t total = bytes[0] | (bytes[1] << 8);
   bytes.insert(bytes.begin() + total, 0x00);  // one padding byte inside the header
@@ -234,17 +234,26 @@ TEST(LzhWalk, EndsWithOrWithoutTheClosingZeroAndBehindAStub) {
 }
 
 TEST(LzhWalk, UnknownMethodIsListedAndNotDecoded) {
-  Member m = Stored("new.bin", kData, 1);
-  m.method = "-lh6-";
   Member next = Stored("next.txt", "next", 0);
-  WalkResult walk = WalkBytes(ArchiveBytes({m, next}));
-  ASSERT_EQ(walk.members.size(), 2u);
-  EXPECT_EQ(walk.members[0].method, '6');
-  EXPECT_FALSE(walk.members[0].extracted);
-  EXPECT_EQ(walk.members[1].output, FromText("next"));
-  const char* id = "-lz5-";
-  m.method = id;  // not 'l', 'h': the walk ends here
-  walk = WalkBytes(ArchiveBytes({next, m, next}));
+  struct Case {
+    const char* id;
+    uint8_t method;
+  };
+  for (const Case& c : {Case{"-lh9-", '9'}, Case{"-lz8-", '8' | kLarcMethodBit}}) {
+    SCOPED_TRACE(c.id);
+    Member m = Stored("new.bin", kData, 1);
+    m.method = c.id;
+    WalkResult walk = WalkBytes(ArchiveBytes({m, next}));
+    ASSERT_EQ(walk.members.size(), 2u);
+    EXPECT_EQ(walk.members[0].method, c.method);
+    EXPECT_FALSE(walk.members[0].extracted);
+    EXPECT_EQ(walk.members[1].output, FromText("next"));
+  }
+  // Not an LZH method id: the archive is damaged from there on.
+  Member other = Stored("other.bin", kData, 1);
+  other.method = "-pm0-";
+  WalkResult walk = WalkBytes(ArchiveBytes({next, other, next}));
+  EXPECT_EQ(walk.outcome, WalkDamaged);
   EXPECT_EQ(walk.members.size(), 1u);
 }
 
@@ -263,18 +272,18 @@ TEST(LzhWalk, EmptyStoredNameAborts) {
   }
 }
 
-TEST(LzhWalk, LevelsAboveTwoEndTheWalk) {
+TEST(LzhWalk, LevelsAboveThreeAreDamage) {
   Member first = Stored("first.txt", "1", 0);
-  Bytes bytes = ArchiveBytes({first, Stored("three.txt", kData, 1)});
-  bytes[MemberBytes(first).size() + 20] = 3;
+  Bytes bytes = ArchiveBytes({first, Stored("four.txt", kData, 1)});
+  bytes[MemberBytes(first).size() + 20] = 4;
   WalkResult walk = WalkBytes(bytes);
-  EXPECT_EQ(walk.outcome, WalkEnd);
+  EXPECT_EQ(walk.outcome, WalkDamaged);
   EXPECT_EQ(walk.members.size(), 1u);
   EXPECT_EQ(walk.messages, 0);
 }
 
-// Sizes that do not fit their header or the file end the walk quietly at
-// the damaged header; members before it are still listed.
+// Sizes that do not fit their header or the file end the walk at the
+// damaged header, as damage; members before it are still listed.
 TEST(LzhWalk, DamagedSizesEndTheWalk) {
   struct Damage {
     const char* what;
@@ -311,7 +320,7 @@ TEST(LzhWalk, DamagedSizesEndTheWalk) {
     Bytes tail = MemberBytes(Stored("after.txt", "2", 0));
     if (victim.size() > 24) archive.insert(archive.end(), tail.begin(), tail.end());
     WalkResult walk = WalkBytes(archive);
-    EXPECT_EQ(walk.outcome, WalkEnd);
+    EXPECT_EQ(walk.outcome, WalkDamaged);
     EXPECT_EQ(walk.messages, 0);
     ASSERT_GE(walk.members.size(), 1u);
     EXPECT_EQ(walk.members.size(), 1u);

@@ -1,0 +1,138 @@
+// The MacBinary form that a classic Mac OS archiver stores its members in:
+// a 128-byte header, then the data fork and the resource fork, each padded
+// to a multiple of 128 bytes. Believed only when every field agrees with
+// the member; then one fork is written and the rest of the stream is not.
+#include "lzh_format.h"
+
+namespace {
+
+const uint32_t kMacBinaryHeaderBytes = 128;
+const uint32_t kNameLengthAt = 1;
+const uint32_t kNameAt = 2;
+const uint32_t kLongestName = 63;
+const uint32_t kDataForkLengthAt = 0x53;
+const uint32_t kResourceForkLengthAt = 0x57;
+const uint32_t kModifiedAt = 0x5F;
+const uint32_t kZeroTailAt = 0x63;
+const uint32_t kMacToUnixEpochSeconds = 2082844800u;  // 1904-01-01 to 1970-01-01
+const int64_t kLargestClockDifference = 14 * 3600;    // the widest time-zone offsets
+
+struct MacBinaryCheck {
+  uint8_t held[kMacBinaryHeaderBytes];  // the stream's first bytes, until decided
+  uint32_t heldCount;
+  bool decided;
+  uint64_t streamAt;   // bytes of the stream taken so far
+  uint64_t keepFrom;   // the part of the stream that is written
+  uint64_t keepUntil;
+};
+
+MacBinaryCheck gMacBinary;
+
+uint32_t ReadBe32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+uint64_t PaddedFork(uint32_t length) {
+  return (static_cast<uint64_t>(length) + kMacBinaryHeaderBytes - 1) & ~uint64_t{kMacBinaryHeaderBytes - 1};
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+  unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
+}
+
+// The member's time in seconds since 1970: UTC for a Unix time, the local
+// clock's reading for a DOS stamp. Either lies within a day's offsets of
+// the Mac's local clock.
+int64_t MemberSeconds() {
+  const MemberHeader& member = gSfx.member;
+  if (member.hasUtcTime) return static_cast<int64_t>(member.utcFileTime / 10000000u) - 11644473600ll;
+  unsigned date = member.dosDate, time = member.dosTime;
+  int64_t days = DaysFromCivil(1980 + (date >> 9), (date >> 5) & 15, date & 31);
+  return days * 86400 + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+}
+
+bool NameMatchesMember(const uint8_t* header) {
+  char name[kStoredNameBytes];
+  NamePart(gSfx.member.storedName, name, kStoredNameBytes);
+  uint32_t length = header[kNameLengthAt];
+  if (length < 1 || length > kLongestName || static_cast<uint32_t>(TextLength(name)) != length) return false;
+  for (uint32_t i = 0; i < kLongestName; ++i) {
+    uint8_t expected = i < length ? static_cast<uint8_t>(name[i]) : 0;
+    if (header[kNameAt + i] != expected) return false;
+  }
+  return true;
+}
+
+bool IsMacBinaryHeader(const uint8_t* header) {
+  if (header[0] != 0 || header[0x4A] != 0 || header[0x52] != 0) return false;
+  for (uint32_t i = kZeroTailAt; i < kMacBinaryHeaderBytes; ++i)
+    if (header[i] != 0) return false;
+  if (!NameMatchesMember(header)) return false;
+  uint32_t dataFork = ReadBe32(header + kDataForkLengthAt);
+  uint32_t resourceFork = ReadBe32(header + kResourceForkLengthAt);
+  // Each fork padded, or the stream's end only rounded up.
+  uint64_t original = static_cast<uint32_t>(gSfx.member.originalSize);
+  uint64_t forks = static_cast<uint64_t>(dataFork) + resourceFork;
+  if (original != kMacBinaryHeaderBytes + PaddedFork(dataFork) + PaddedFork(resourceFork) &&
+      original != PaddedFork(static_cast<uint32_t>(kMacBinaryHeaderBytes + forks)))
+    return false;
+  int64_t difference = static_cast<int64_t>(ReadBe32(header + kModifiedAt)) - kMacToUnixEpochSeconds -
+                       MemberSeconds();
+  return difference <= kLargestClockDifference && difference >= -kLargestClockDifference;
+}
+
+// Writes the part of `count` stream bytes at the check's position that
+// falls inside the kept range; false when the file took fewer.
+bool WriteKeptPart(const uint8_t* bytes, uint32_t count) {
+  MacBinaryCheck& check = gMacBinary;
+  uint64_t from = check.streamAt, until = check.streamAt + count;
+  check.streamAt = until;
+  if (from < check.keepFrom) from = check.keepFrom;
+  if (until > check.keepUntil) until = check.keepUntil;
+  if (from >= until) return true;
+  uint32_t part = static_cast<uint32_t>(until - from);
+  return WriteFileBytes(gSfx.outputFile, bytes + (from - (check.streamAt - count)), part) == part;
+}
+
+void Decide() {
+  MacBinaryCheck& check = gMacBinary;
+  check.decided = true;
+  if (check.heldCount == kMacBinaryHeaderBytes && IsMacBinaryHeader(check.held)) {
+    uint32_t dataFork = ReadBe32(check.held + kDataForkLengthAt);
+    uint32_t length = dataFork != 0 ? dataFork : ReadBe32(check.held + kResourceForkLengthAt);
+    check.keepFrom = kMacBinaryHeaderBytes;
+    check.keepUntil = kMacBinaryHeaderBytes + static_cast<uint64_t>(length);
+  }
+}
+
+uint32_t TakeMacBinaryOutput(const uint8_t* bytes, uint32_t count) {
+  MacBinaryCheck& check = gMacBinary;
+  uint32_t taken = 0;
+  if (!check.decided) {
+    while (taken < count && check.heldCount < kMacBinaryHeaderBytes) check.held[check.heldCount++] = bytes[taken++];
+    if (check.heldCount < kMacBinaryHeaderBytes && bytes != nullptr) return count;
+    Decide();
+    if (!WriteKeptPart(check.held, check.heldCount)) return 0;
+  }
+  if (taken < count && !WriteKeptPart(bytes + taken, count - taken)) return taken;
+  return count;
+}
+
+}  // namespace
+
+void StartMacBinaryCheck() {
+  MacBinaryCheck& check = gMacBinary;
+  check.heldCount = 0;
+  check.decided = false;
+  check.streamAt = 0;
+  check.keepFrom = 0;
+  check.keepUntil = ~uint64_t{0};
+  gSfx.memberSink = TakeMacBinaryOutput;
+}
