@@ -52,9 +52,10 @@ const uint32_t kLzsRingBytes = 2048;
 
 // Members of a classic Mac OS archiver may hold a MacBinary stream: makes
 // SfxState::memberSink look at the first 128 bytes and, when every field
-// there agrees with the member, write the data fork alone (or the resource
+// agrees with the member (`name` is its name as stored, without the
+// directory header's folders), write the data fork alone (or the resource
 // fork when the data fork is empty).
-void StartMacBinaryCheck();
+void StartMacBinaryCheck(const char* name);
 
 DecodeStatus DecodeLh1();
 DecodeStatus DecodeLz5();

@@ -313,7 +313,8 @@ WalkOutcome NextLzhMember() {
     understood = false;
   }
   bool emptyNameFolder = read.name[0] == 0 && read.hasDirectory && member.method == '0';
-  uint8_t osId = read.osId;
+  if (understood && read.osId == kMacOsId && member.method != 'd' && !emptyNameFolder)
+    StartMacBinaryCheck(read.name);
   ReleaseBlock(layout);
   if (!understood || member.dataPosition < 0) return WalkDamaged;
 
@@ -324,7 +325,6 @@ WalkOutcome NextLzhMember() {
   // -lhd- holds no data. An Amiga archiver writes an empty folder as -lh0-
   // with a directory and no name.
   member.isFolder = member.method == 'd' || emptyNameFolder;
-  if (osId == kMacOsId && !member.isFolder) StartMacBinaryCheck();
   SeekArchive(member.dataPosition);
   return WalkGoOn;
 }

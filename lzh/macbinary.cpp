@@ -15,7 +15,7 @@ const uint32_t kResourceForkLengthAt = 0x57;
 const uint32_t kModifiedAt = 0x5F;
 const uint32_t kZeroTailAt = 0x63;
 const uint32_t kMacToUnixEpochSeconds = 2082844800u;  // 1904-01-01 to 1970-01-01
-const int64_t kLargestClockDifference = 14 * 3600;    // the widest time-zone offsets
+const uint64_t kLargestClockDifference = 14 * 3600 * 10000000ull;  // the widest time-zone offsets
 
 struct MacBinaryCheck {
   uint8_t held[kMacBinaryHeaderBytes];  // the stream's first bytes, until decided
@@ -24,9 +24,18 @@ struct MacBinaryCheck {
   uint64_t streamAt;   // bytes of the stream taken so far
   uint64_t keepFrom;   // the part of the stream that is written
   uint64_t keepUntil;
+  char name[kLongestName + 2];  // the member's name without its folders; longer ones never match
 };
 
 MacBinaryCheck gMacBinary;
+
+// Copies at most kLongestName + 1 bytes, so that a longer name stays
+// longer than any a MacBinary header holds.
+void CopyTextClipped(const char* from, char* to) {
+  uint32_t i = 0;
+  for (; from[i] != 0 && i <= kLongestName; ++i) to[i] = from[i];
+  to[i] = 0;
+}
 
 uint32_t ReadBe32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
@@ -37,30 +46,30 @@ uint64_t PaddedFork(uint32_t length) {
   return (static_cast<uint64_t>(length) + kMacBinaryHeaderBytes - 1) & ~uint64_t{kMacBinaryHeaderBytes - 1};
 }
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
+// Days from 1970-01-01 to a date of the Gregorian calendar from 1970 on;
+// 32-bit arithmetic only, as the stubs have no 64-bit division.
+uint32_t DaysSince1970(uint32_t year, uint32_t month, uint32_t day) {
   year -= month <= 2;
-  int64_t era = (year >= 0 ? year : year - 399) / 400;
-  unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-  unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
+  uint32_t era = year / 400;
+  uint32_t yearOfEra = year - era * 400;
+  uint32_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  uint32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
 }
 
-// The member's time in seconds since 1970: UTC for a Unix time, the local
-// clock's reading for a DOS stamp. Either lies within a day's offsets of
-// the Mac's local clock.
-int64_t MemberSeconds() {
+// The member's time as a file time: UTC for a Unix time, the local clock's
+// reading for a DOS stamp. Either lies within the widest time-zone offsets
+// of the Mac's local clock.
+uint64_t MemberFileTime() {
   const MemberHeader& member = gSfx.member;
-  if (member.hasUtcTime) return static_cast<int64_t>(member.utcFileTime / 10000000u) - 11644473600ll;
-  unsigned date = member.dosDate, time = member.dosTime;
-  int64_t days = DaysFromCivil(1980 + (date >> 9), (date >> 5) & 15, date & 31);
-  return days * 86400 + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+  if (member.hasUtcTime) return member.utcFileTime;
+  uint32_t date = member.dosDate, time = member.dosTime;
+  uint32_t days = DaysSince1970(1980 + (date >> 9), (date >> 5) & 15, date & 31);
+  return FileTimeFromUnixTime(days * 86400 + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2);
 }
 
 bool NameMatchesMember(const uint8_t* header) {
-  char name[kStoredNameBytes];
-  NamePart(gSfx.member.storedName, name, kStoredNameBytes);
+  const char* name = gMacBinary.name;
   uint32_t length = header[kNameLengthAt];
   if (length < 1 || length > kLongestName || static_cast<uint32_t>(TextLength(name)) != length) return false;
   for (uint32_t i = 0; i < kLongestName; ++i) {
@@ -77,15 +86,14 @@ bool IsMacBinaryHeader(const uint8_t* header) {
   if (!NameMatchesMember(header)) return false;
   uint32_t dataFork = ReadBe32(header + kDataForkLengthAt);
   uint32_t resourceFork = ReadBe32(header + kResourceForkLengthAt);
-  // Each fork padded, or the stream's end only rounded up.
-  uint64_t original = static_cast<uint32_t>(gSfx.member.originalSize);
-  uint64_t forks = static_cast<uint64_t>(dataFork) + resourceFork;
-  if (original != kMacBinaryHeaderBytes + PaddedFork(dataFork) + PaddedFork(resourceFork) &&
-      original != PaddedFork(static_cast<uint32_t>(kMacBinaryHeaderBytes + forks)))
+  if (gSfx.member.originalSize != kMacBinaryHeaderBytes + PaddedFork(dataFork) + PaddedFork(resourceFork))
     return false;
-  int64_t difference = static_cast<int64_t>(ReadBe32(header + kModifiedAt)) - kMacToUnixEpochSeconds -
-                       MemberSeconds();
-  return difference <= kLargestClockDifference && difference >= -kLargestClockDifference;
+  uint32_t modified = ReadBe32(header + kModifiedAt);
+  if (modified < kMacToUnixEpochSeconds) return false;
+  uint64_t macTime = FileTimeFromUnixTime(modified - kMacToUnixEpochSeconds);
+  uint64_t memberTime = MemberFileTime();
+  uint64_t difference = macTime > memberTime ? macTime - memberTime : memberTime - macTime;
+  return difference <= kLargestClockDifference;
 }
 
 // Writes the part of `count` stream bytes at the check's position that
@@ -127,8 +135,11 @@ uint32_t TakeMacBinaryOutput(const uint8_t* bytes, uint32_t count) {
 
 }  // namespace
 
-void StartMacBinaryCheck() {
+void StartMacBinaryCheck(const char* name) {
   MacBinaryCheck& check = gMacBinary;
+  for (const char* at = name; *at != 0; ++at)
+    if (*at == '\\' || *at == '/') name = at + 1;
+  CopyTextClipped(name, check.name);
   check.heldCount = 0;
   check.decided = false;
   check.streamAt = 0;

@@ -210,6 +210,9 @@ struct Seen {
   bool extracted;  // extraction ran and the checksum matched
   Bytes output;
   std::u16string name;  // decoded
+  DecodeStatus status = DecodeUnsupported;  // what extraction returned
+  uint64_t creationFileTime = 0;
+  uint64_t accessFileTime = 0;
 };
 
 struct WalkResult {
@@ -232,9 +235,12 @@ inline WalkResult WalkArchive(const std::string& path, bool extract = true,
     Seen seen = {m.storedName, m.method, m.compressedSize, m.originalSize, m.checksum,
                  m.isFolder, m.isLink, m.hasUtcTime, m.utcFileTime, m.dataPosition,
                  m.nextHeaderPosition, false, {}, m.name};
+    seen.creationFileTime = m.creationFileTime;
+    seen.accessFileTime = m.accessFileTime;
     if (extract && !m.isFolder && !m.isLink) {
       NativeExtraction done = ExtractCurrentMember(out.path.c_str());
       seen.extracted = done.passed;
+      seen.status = done.status;
       seen.output = ReadWholeFile(out.path);
     }
     result.members.push_back(seen);
