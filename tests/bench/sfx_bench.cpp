@@ -1,8 +1,10 @@
 // Runs a program's production header walk and decoders natively over an
 // archive and prints the output rate and the peak memory: Merovin's over an
-// ARJ archive, or with --lzh Poradex's over an LZH archive.
+// ARJ archive, or with --lzh Poradex's over an LZH archive. Built natively
+// and, in the Windows build, as a console program with the stubs' compiler
+// and flags, to time under Wine the code the stubs run.
 //   sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] [--fold tables|carryless] ARCHIVE
-// --check (the default) sends the members to /dev/null, so only decoding and
+// --check (the default) sends the members to the null device, so only decoding and
 // the checksum are timed; --write extracts them into FOLDER (flat names).
 // Folder and link members are skipped: they carry no data. --fold keeps the
 // checksum to its tables, or asks for carry-less multiplication (refused
@@ -10,8 +12,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <string>
 
@@ -19,6 +19,7 @@
 #include "lzh/crc16.h"
 #include "programs/merovin/merovin_hooks.h"
 #include "programs/poradex/poradex_hooks.h"
+#include "tests/bench/bench_system.h"
 #include "tests/support/native_walk.h"
 
 // The heap blocks the product asks for, counted through the linker's
@@ -50,12 +51,6 @@ extern "C" void __wrap__Z12ReleaseBlockPv(void* block) {
 }
 
 namespace {
-
-double Now() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec + now.tv_nsec * 1e-9;
-}
 
 int Usage() {
   fprintf(stderr,
@@ -122,10 +117,17 @@ int main(int argc, char** argv) {
     members = 0;
     failed = 0;
     unsupported = 0;
-    double start = Now();
+    double start = BenchSeconds();
+    // One null device for the whole walk: opening it per member would time
+    // the system's file opening (costly under Wine), which no stub does.
+    SfxFile nullDevice = folder == nullptr ? CreateForWriting(kBenchNullDevice) : kInvalidFile;
+    if (folder == nullptr && nullDevice == kInvalidFile) {
+      fprintf(stderr, "cannot open %s\n", kBenchNullDevice);
+      return 1;
+    }
     WalkNativeArchive([&] {
       if (gSfx.member.isFolder || gSfx.member.isLink) return true;
-      std::string output = "/dev/null";
+      std::string output;
       if (folder != nullptr) {
         std::string name = gSfx.member.storedName;
         output = std::string(folder) + "/" + name.substr(name.find_last_of("/\\") + 1);
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
       bytes += gSfx.member.originalSize;
       size_t before = gLiveBytes;
       gPeakBytes = gLiveBytes;
-      NativeExtraction result = ExtractCurrentMember(output.c_str());
+      NativeExtraction result = folder == nullptr ? ExtractCurrentMemberInto(nullDevice)
+                                                  : ExtractCurrentMember(output.c_str());
       if (gPeakBytes - before > memberPeak) memberPeak = gPeakBytes - before;
       if (!result.supported) {
         ++unsupported;
@@ -145,17 +148,17 @@ int main(int argc, char** argv) {
       }
       return true;
     });
-    double seconds = Now() - start;
+    if (nullDevice != kInvalidFile) CloseFileHandle(nullDevice);
+    double seconds = BenchSeconds() - start;
     CloseNativeArchive();
     if (round == 0 || seconds < best) best = seconds;
   }
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
   printf("archive: %s\n", archive);
   printf("members: %d (%d failed, %d unsupported), output: %lld bytes, mode: %s, checksum fold: %s\n",
          members, failed, unsupported, bytes, folder ? "write" : "check",
          foldedCarryless ? "carry-less" : "tables");
   printf("time: %.3f s (best of %d), rate: %.1f MB/s\n", best, repeat, bytes / 1e6 / best);
-  printf("peak heap per member: %zu bytes, peak RSS: %ld KiB\n", memberPeak, usage.ru_maxrss);
+  printf("peak heap per member: %lu bytes, peak RSS: %ld KiB\n",
+         static_cast<unsigned long>(memberPeak), BenchPeakResidentKiB());
   return failed == 0 && unsupported == 0 ? 0 : 1;
 }

@@ -39,17 +39,26 @@ WalkOutcome WalkNativeArchive(const std::function<bool()>& visit) {
   return outcome;
 }
 
-NativeExtraction ExtractCurrentMember(const char* outputPath) {
+NativeExtraction ExtractCurrentMemberInto(SfxFile output) {
   NativeExtraction result = {false, false, DecodeUnsupported};
   const MethodEntry* entry = FindMethod(gSfx.member.method);
   if (entry == nullptr) return result;
   result.supported = true;
-  gSfx.outputFile = CreateForWriting(outputPath);
-  if (gSfx.outputFile == kInvalidFile) return result;
+  gSfx.outputFile = output;
   result.status = DecodeMember(*entry);
   result.passed = result.status == DecodeIntact;
-  CloseFileHandle(gSfx.outputFile);
   gSfx.outputFile = kInvalidFile;
+  return result;
+}
+
+NativeExtraction ExtractCurrentMember(const char* outputPath) {
+  NativeExtraction result = {false, false, DecodeUnsupported};
+  if (FindMethod(gSfx.member.method) == nullptr) return result;
+  result.supported = true;
+  SfxFile output = CreateForWriting(outputPath);
+  if (output == kInvalidFile) return result;
+  result = ExtractCurrentMemberInto(output);
+  CloseFileHandle(output);
   return result;
 }
 

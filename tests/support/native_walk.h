@@ -26,6 +26,8 @@ struct NativeExtraction {
   DecodeStatus status;  // what DecodeMember returned
 };
 NativeExtraction ExtractCurrentMember(const char* outputPath);
+// The same into a file the caller has open and keeps open.
+NativeExtraction ExtractCurrentMemberInto(SfxFile output);
 
 // Reads a whole file; empty when it cannot be read.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
