@@ -20,12 +20,24 @@ const int kLeafBase = kNodeCount;  // child[k] >= kLeafBase: a leaf for child[k]
 const uint16_t kRebuildWeight = 0x8000;
 const int kLengthBias = 253;  // length = symbol - kLengthBias
 
+// The top of the tree is looked up: the first kTopBits bits of a code lead
+// straight to the node the walk reaches with them (or to the leaf it meets
+// on the way), kept as the node number with the count of bits under
+// kTopNodeBits.
+const int kTopBits = 4;
+const int kTopNodeBits = 12;
+
 // The adaptive Huffman tree. Nodes stand in order of non-decreasing weight;
-// weight[kNodeCount] is a sentinel above every real weight.
+// weight[kNodeCount] is a sentinel above every real weight. The top lookup
+// holds while no node above the lookup's depth (isTop) changes places:
+// adding to weights moves nothing, and most moves happen far below.
 struct Lh1Model {
   uint16_t weight[kNodeCount + 1];
   uint16_t child[kNodeCount];
   uint16_t parent[kNodeCount + kSymbolCount];  // then the leaf node of each symbol
+  uint16_t top[1 << kTopBits];
+  uint8_t isTop[kNodeCount];  // the node stands less than kTopBits below the root
+  bool topStale;
 };
 
 // The call's heap block.
@@ -158,6 +170,30 @@ void Lh1ResetModel(Lh1Model& model) {
   }
   model.weight[kNodeCount] = 0xFFFF;
   model.parent[kRoot] = 0;
+  for (int k = 0; k < kNodeCount; ++k) model.isTop[k] = 0;
+  model.topStale = true;
+}
+
+// Fills the entries of the codes that start with `prefix` (`depth` bits),
+// which lead to node k.
+void FillTopLookup(Lh1Model& model, size_t k, uint32_t prefix, int depth) {
+  if (depth == kTopBits || model.child[k] >= kLeafBase) {
+    uint32_t first = prefix << (kTopBits - depth);
+    uint32_t end = (prefix + 1) << (kTopBits - depth);
+    for (uint32_t i = first; i < end; ++i)
+      model.top[i] = static_cast<uint16_t>(k | depth << kTopNodeBits);
+    if (depth < kTopBits) model.isTop[k] = 1;
+    return;
+  }
+  model.isTop[k] = 1;
+  FillTopLookup(model, model.child[k], prefix << 1, depth + 1);
+  FillTopLookup(model, model.child[k] + 1u, prefix << 1 | 1, depth + 1);
+}
+
+void RebuildTopLookup(Lh1Model& model) {
+  for (int k = 0; k < kNodeCount; ++k) model.isTop[k] = 0;
+  FillTopLookup(model, kRoot, 0, 0);
+  model.topStale = false;
 }
 
 // Node k's children (or k's leaf) point back at k.
@@ -193,6 +229,7 @@ void Lh1RebuildModel(Lh1Model& model) {
     i += 2;
   }
   for (int k = 0; k < kNodeCount; ++k) AdoptChildren(model, k);
+  model.topStale = true;
 }
 
 // Adds one to the weights on the path from the symbol's leaf to the root,
@@ -214,6 +251,7 @@ void Lh1BumpSymbol(Lh1Model& model, int s) {
       uint16_t b = model.child[l];
       model.child[l] = a;
       model.child[c] = b;
+      model.topStale |= (model.isTop[c] | model.isTop[l]) != 0;
       AdoptChildren(model, l);
       AdoptChildren(model, c);
       c = l;
@@ -222,9 +260,16 @@ void Lh1BumpSymbol(Lh1Model& model, int s) {
   } while (c != 0);
 }
 
-// Walks from the root one input bit per level: 0 takes child c, 1 takes c + 1.
+// Looks up the node the first kTopBits bits lead to, then walks on one
+// input bit per level: 0 takes child c, 1 takes c + 1.
 int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
-  size_t c = model.child[kRoot];
+  if (model.topStale) RebuildTopLookup(model);
+  if (input.bitCount < static_cast<uint32_t>(kTopBits)) RefillBits(input);
+  uint32_t entry = model.top[input.bitBuffer >> (32 - kTopBits)];
+  uint32_t used = entry >> kTopNodeBits;
+  input.bitBuffer <<= used;
+  input.bitCount -= used;
+  size_t c = model.child[entry & ((1u << kTopNodeBits) - 1)];
   // The bit picks which of the two child tables c indexes, so that the
   // addition stays off the chain of lookups.
   while (c < static_cast<size_t>(kLeafBase)) {
