@@ -133,7 +133,7 @@ table_run() {
   bests=()
   medians=()
   own_medians=()
-  printf '  %-44s %7s   %7s   %s\n' "" "median" "best" "rate of the median"
+  printf '  %-48s %7s   %7s   %s\n' "" "median" "best" "rate of the median"
   for ((i = 0; i < count; i++)); do
     local both
     both=$(best_and_median "$times/$i")
@@ -145,7 +145,7 @@ table_run() {
     else
       own_medians+=("")
     fi
-    printf '  %-44s %7s s %7s s %5s MB/s%s\n' "${labels[$i]}" "${medians[$i]}" "${bests[$i]}" \
+    printf '  %-48s %7s s %7s s %5s MB/s%s\n' "${labels[$i]}" "${medians[$i]}" "${bests[$i]}" \
       "$(rate "${medians[$i]}")" "${failures[$i]:-}"
   done
   rm -rf "$times"
