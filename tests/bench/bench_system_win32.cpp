@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include "shell/native_support.h"
+#include "shell/sfx_platform.h"
+
 double BenchSeconds() {
   LARGE_INTEGER frequency, now;
   QueryPerformanceFrequency(&frequency);
@@ -17,3 +20,24 @@ long BenchPeakResidentKiB() {
 }
 
 const char kBenchNullDevice[] = "NUL";
+
+// The native tools' 8-bit paths (shell/native_support.h), in the system's
+// ANSI code page, through the product's UTF-16 file layer.
+namespace {
+const int kBenchPathUnits = 1024;
+
+bool WidePath(const char* path, char16_t* wide) {
+  int units = MultiByteToWideChar(CP_ACP, 0, path, -1, reinterpret_cast<wchar_t*>(wide), kBenchPathUnits);
+  return units > 0;
+}
+}  // namespace
+
+SfxFile OpenForReading(const char* path) {
+  char16_t wide[kBenchPathUnits];
+  return WidePath(path, wide) ? OpenForReading(wide) : kInvalidFile;
+}
+
+SfxFile CreateForWriting(const char* path) {
+  char16_t wide[kBenchPathUnits];
+  return WidePath(path, wide) ? CreateForWriting(wide) : kInvalidFile;
+}
