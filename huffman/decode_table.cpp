@@ -2,7 +2,8 @@
 
 TreeStore gTreeStore;
 
-bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* table) {
+bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* table,
+                      uint16_t* lookup) {
   unsigned count[kLongestCode + 1] = {};
   for (int s = 0; s < n; ++s) {
     if (lengths[s] > kLongestCode) return false;
@@ -26,7 +27,8 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
   // Entries from the first one no short code covers are tree roots; clear
   // them so no tree grows from a stale entry of an earlier block.
   unsigned tableSize = 1u << tableBits;
-  for (unsigned i = start[tableBits + 1] >> shift; i < tableSize; ++i) table[i] = 0;
+  unsigned firstRoot = start[tableBits + 1] >> shift;
+  for (unsigned i = firstRoot; i < tableSize; ++i) table[i] = 0;
 
   unsigned nextNode = static_cast<unsigned>(n);
   unsigned treeMask = 1u << (15 - tableBits);
@@ -37,6 +39,10 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
     unsigned next = code + weight[L];
     if (L <= tableBits) {
       for (unsigned i = code; i < next; ++i) table[i] = static_cast<uint16_t>(s);
+      if (lookup != nullptr) {
+        uint16_t entry = static_cast<uint16_t>(s + L * kLookupLengthUnit);
+        for (unsigned i = code; i < next; ++i) lookup[i] = entry;
+      }
     } else {
       // A complete code needs fewer than n nodes, so nextNode stays below
       // n + n - 1 <= kTreeNodes.
@@ -54,5 +60,7 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
     }
     start[L] = next;
   }
+  if (lookup != nullptr)
+    for (unsigned i = firstRoot; i < tableSize; ++i) lookup[i] = table[i];
   return true;
 }

@@ -20,7 +20,14 @@ const int kLongestCode = 16;
 // lengths of symbols 0 to n - 1 (0: the symbol does not occur). Returns false,
 // building nothing, when a length is above 16 or the lengths do not form a
 // complete prefix code: only then could a lookup reach an entry no build wrote.
-bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* table);
+//
+// With a `lookup` (2^tableBits entries as well), each entry a short code
+// covers is also written there as its symbol plus the code's length times
+// kLookupLengthUnit, so that one read resolves both; the other entries (tree
+// roots) are copied. Built in the same pass: no second walk of the table.
+const unsigned kLookupLengthUnit = 1024;
+bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* table,
+                      uint16_t* lookup = nullptr);
 
 // Resolves the next code against a table built by BuildDecodeTable (or
 // filled with one symbol) and consumes it. Reads bits 15 down to 0 of

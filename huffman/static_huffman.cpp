@@ -52,10 +52,6 @@ const uint16_t kBufferBytes[kBufferCount] = {
     2 << kSymbolTableBits, 2 << kSmallTableBits,
 };
 
-// A lookup entry at or above this holds a symbol and, in the bits from here
-// up, the length of its code.
-const unsigned kLookupLengthUnit = 1024;
-
 struct HuffmanBlock {
   uint8_t* symbolLengths;
   uint8_t* smallLengths;
@@ -72,19 +68,10 @@ void FillTable(uint16_t* table, int entries, unsigned symbol) {
   for (int i = 0; i < entries; ++i) table[i] = static_cast<uint16_t>(symbol);
 }
 
-// The lookup beside a decoding table, so that the window loop finds a code's
-// symbol and length at once: an entry the table resolves holds its symbol
-// plus its code's length times kLookupLengthUnit. Tree roots and the
-// single-symbol form (whose length is 0) keep the table's entry and go
-// through DecodeWithTable.
-void BuildLookup(const uint16_t* table, int tableBits, unsigned n, const uint8_t* lengths,
-                 uint16_t* lookup) {
-  for (int e = 0; e < 1 << tableBits; ++e) {
-    unsigned v = table[e];
-    lookup[e] = static_cast<uint16_t>(v < n ? v + lengths[v] * kLookupLengthUnit : v);
-  }
-}
-
+// The window loop reads a code through the lookup beside its table (see
+// BuildDecodeTable): an entry at or above kLookupLengthUnit resolves it at
+// once. Tree roots and the single-symbol form (whose length is 0) keep the
+// table's entry and go through DecodeWithTable.
 SFX_STEP unsigned DecodeWithLookup(WideBits& reader, const uint16_t* lookup, const uint16_t* table,
                                    int tableBits, unsigned n, const uint8_t* lengths) {
   unsigned entry = lookup[PeekBits16(reader) >> (16 - tableBits)];
@@ -104,7 +91,7 @@ void ClearLengths(uint8_t* lengths, unsigned from, unsigned to) {
 // (1110 is 7, 11110 is 8), with a 2-bit run of zero lengths after the
 // zeroRunAfter-th one.
 bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int zeroRunAfter,
-                      unsigned accepted) {
+                      unsigned accepted, uint16_t* lookup) {
   uint8_t* lengths = block.smallLengths;
   unsigned k = GetBits(countBits);
   if (k == 0) {
@@ -112,6 +99,7 @@ bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int ze
     if (v >= count) return false;
     ClearLengths(lengths, 0, count);
     FillTable(block.smallTable, 1 << kSmallTableBits, v);
+    if (lookup != nullptr) FillTable(lookup, 1 << kSmallTableBits, v);
     return true;
   }
   if (k > accepted) return false;
@@ -131,7 +119,8 @@ bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int ze
     }
   }
   ClearLengths(lengths, i, count);
-  return BuildDecodeTable(static_cast<int>(count), lengths, kSmallTableBits, block.smallTable);
+  return BuildDecodeTable(static_cast<int>(count), lengths, kSmallTableBits, block.smallTable,
+                          lookup);
 }
 
 // Reads the 9-bit count of symbol lengths, then either one symbol value (9
@@ -145,6 +134,7 @@ bool ReadSymbolLengths(HuffmanBlock& block) {
     if (v >= kSymbolCount) return false;
     ClearLengths(lengths, 0, kSymbolCount);
     FillTable(block.symbolTable, 1 << kSymbolTableBits, v);
+    FillTable(block.symbolLookup, 1 << kSymbolTableBits, v);
     return true;
   }
   if (k > kSymbolCount) return false;
@@ -162,7 +152,8 @@ bool ReadSymbolLengths(HuffmanBlock& block) {
     i += run;
   }
   ClearLengths(lengths, i, kSymbolCount);
-  return BuildDecodeTable(kSymbolCount, lengths, kSymbolTableBits, block.symbolTable);
+  return BuildDecodeTable(kSymbolCount, lengths, kSymbolTableBits, block.symbolTable,
+                          block.symbolLookup);
 }
 
 // Reads a block header (16 bits) and, unless it is 0, the block's three
@@ -174,17 +165,11 @@ __attribute__((noinline)) bool StartBlock(HuffmanBlock& block) {
     return true;
   }
   const PositionAlphabet& positions = *block.positions;
-  if (!ReadSmallLengths(block, kLengthCodeCount, kLengthCodeCountBits, kLengthCodeZeroRunAfter,
-                        kLengthCodeCount) ||
-      !ReadSymbolLengths(block) ||
-      !ReadSmallLengths(block, positions.count, positions.countBits, kNoZeroRun,
-                        positions.lengthsAccepted))
-    return false;
-  BuildLookup(block.symbolTable, kSymbolTableBits, kSymbolCount, block.symbolLengths,
-              block.symbolLookup);
-  BuildLookup(block.smallTable, kSmallTableBits, positions.count, block.smallLengths,
-              block.positionLookup);
-  return true;
+  return ReadSmallLengths(block, kLengthCodeCount, kLengthCodeCountBits, kLengthCodeZeroRunAfter,
+                          kLengthCodeCount, nullptr) &&
+         ReadSymbolLengths(block) &&
+         ReadSmallLengths(block, positions.count, positions.countBits, kNoZeroRun,
+                          positions.lengthsAccepted, block.positionLookup);
 }
 
 // The next symbol, 0 to 509; 0 with endOfData set at the end of the data,
