@@ -831,7 +831,9 @@ class CaseRun {
 
   // A key goes through the dialog's own message loop, so there is no sent
   // command to wait for: the driver waits for the status line to change
-  // (or the program to end).
+  // (or the program to end). The walk answers messages between members, so
+  // an answer does not show that it has ended; its closing report, which
+  // replaces the "Extracting: " texts, does, as does a window it opens.
   void DoKey(const Step& step) {
     if (!SettleTo(Now::Idle, "about to press a key")) return;
     std::string before = TextOf(Control(kStatusLine));
@@ -843,9 +845,13 @@ class CaseRun {
       DWORD_PTR result;
       std::wstring text(600, L'\0');
       if (SendMessageTimeoutW(Control(kStatusLine), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                              SMTO_NORMAL, 200, &result) &&
-          Utf8(text.substr(0, result)) != before)
-        break;
+                              SMTO_NORMAL, 200, &result)) {
+        std::string status = Utf8(text.substr(0, result));
+        if (status != before && status.rfind("Extracting: ", 0) != 0) break;
+      }
+      Found found{process_.dwProcessId, {}};
+      EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
+      if (found.windows.size() > 1) break;
       Sleep(10);
     }
     Settle();
