@@ -197,6 +197,12 @@ bool AppendAsciiToWide(const char* tail, char16_t* text, int capacity) {
 
 bool IsPathSeparator(char16_t c) { return c == '\\' || c == '/'; }
 
+bool SameWide(const char16_t* one, const char16_t* other) {
+  for (; *one == *other; ++one, ++other)
+    if (*one == 0) return true;
+  return false;
+}
+
 const char16_t* NamePart(const char16_t* path) {
   const char16_t* name = path;
   for (; *path != 0; ++path)

@@ -182,6 +182,8 @@ int WideLength(const char16_t* text);
 bool AppendWide(const char16_t* tail, char16_t* text, int capacity);
 bool AppendAsciiToWide(const char* tail, char16_t* text, int capacity);
 bool IsPathSeparator(char16_t c);
+// Unit for unit, case included.
+bool SameWide(const char16_t* one, const char16_t* other);
 // The part of a path after its last "\" or "/".
 const char16_t* NamePart(const char16_t* path);
 // True when a member's name (the stored path, or the bare name) is refused:

@@ -15,7 +15,8 @@ enum MemberStep {
 const char kDamagedArchiveMessage[] = "The attached archive is damaged: what follows the damage cannot be read.";
 const char kDamagedArchiveStatus[] = "Extraction incomplete: the attached archive is damaged";
 
-HWND gList;  // the member list of the walk that runs
+HWND gDialog;  // the main dialog of the walk that runs
+HWND gList;    // its member list
 // Each entry carries its member's ordinal in the archive as item data, which
 // the sorted list keeps with the entry. An extraction walk turns ordinals
 // into entry indexes through this table, built once from the list.
@@ -27,6 +28,14 @@ char16_t gDisplay[kStoredNameBytes];
 char16_t gPath[kPathUnits];
 char16_t gFolder[kPathUnits];
 char16_t gStatus[kPathUnits + 16];
+// The folder the member written last went into, known to exist. Members of
+// one folder mostly follow one another, and testing a folder costs more than
+// writing a small member.
+char16_t gReadyFolder[kPathUnits];
+// The member being written whose name the status line does not show yet;
+// empty when it is up to date.
+char16_t gUnshownPath[kPathUnits];
+DWORD gStatusShownAt;
 
 LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessageW(window, message, wParam, lParam);
@@ -51,6 +60,53 @@ void ShowExtracting(HWND dialog, const char16_t* path) {
   AppendAsciiToWide("Extracting: ", gStatus, kPathUnits + 16);
   AppendWide(path, gStatus, kPathUnits + 16);
   SetStatus(dialog, gStatus);
+}
+
+// Setting the status line repaints it at once, and the messages taken after
+// it repaint the entries unselected since: both cost more than writing a
+// small member. So while members are small the name of the member being
+// written is shown, and the waiting messages taken, at most every
+// kStatusIntervalMs; a name not shown yet is shown before any message box
+// or question of the walk and when the walk ends.
+const DWORD kStatusIntervalMs = 50;
+// A member this large takes longer to write than the interval: its name is
+// shown at once.
+const uint64_t kLargeMemberBytes = 1 << 20;
+// Bounds the messages taken at once, so that messages that keep coming
+// cannot hold up the walk.
+const int kMessagesAtOnce = 16;
+
+void ShowUnshownStatus() {
+  if (gUnshownPath[0] == 0) return;
+  ShowExtracting(gDialog, gUnshownPath);
+  gUnshownPath[0] = 0;
+  gStatusShownAt = GetTickCount();
+}
+
+void Tell(const char* text, const char* caption) {
+  ShowUnshownStatus();
+  ShowMessage(text, caption);
+}
+
+void TellName(const char16_t* name, const char* caption) {
+  ShowUnshownStatus();
+  ShowNameMessage(name, caption);
+}
+
+void TakeWaitingMessages() {
+  MSG message;
+  for (int taken = 0; taken < kMessagesAtOnce && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++taken) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void NoteExtracting(const char16_t* path) {
+  gUnshownPath[0] = 0;
+  AppendWide(path, gUnshownPath, kPathUnits);
+  if (gSfx.member.originalSize < kLargeMemberBytes && GetTickCount() - gStatusShownAt < kStatusIntervalMs) return;
+  ShowUnshownStatus();
+  TakeWaitingMessages();
 }
 
 void UnselectFoundEntry() { SendTo(gList, LB_SETSEL, FALSE, gSfx.lastFoundIndex); }
@@ -90,14 +146,6 @@ bool MatchListedMember() {
   return SendTo(gList, LB_GETSEL, static_cast<WPARAM>(gSfx.lastFoundIndex), 0) > 0;
 }
 
-void PumpOneMessage() {
-  MSG message;
-  if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 // The archive's time goes to the last-write and last-access times; a DOS
 // stamp the system refuses leaves the times as the system set them.
 void StampAndClose(const char16_t* path) {
@@ -113,7 +161,7 @@ void StampAndClose(const char16_t* path) {
                 LocalFileTimeToFileTime(&local, &stamp);
   }
   if (haveStamp) SetFileTime(gSfx.outputFile, nullptr, &stamp, &stamp);
-  if (!CloseFileHandle(gSfx.outputFile)) ShowNameMessage(path, "Error Closing...");
+  if (!CloseFileHandle(gSfx.outputFile)) TellName(path, "Error Closing...");
   gSfx.outputFile = kInvalidFile;
 }
 
@@ -122,7 +170,7 @@ MemberStep ExtractFolderMember(bool storedPaths) {
   if (storedPaths) {
     CreateFolders(gPath);
     if (!PathExists(gPath)) {
-      ShowNameMessage(gPath, "Error Changing Dir");
+      TellName(gPath, "Error Changing Dir");
       return StepEndWithReport;
     }
   }
@@ -137,6 +185,7 @@ bool MayOverwrite() {
       return false;
     case ConfirmEach:
       gSfx.promptName = NamePart(gPath);
+      ShowUnshownStatus();
       DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"FileExist", nullptr, OverwriteDialogProc, 0);
       return gSfx.overwriteAnswer;
     case OverwriteAll:
@@ -154,6 +203,20 @@ void FormMemberFolder() {
   while (end > 0 && gFolder[end - 1] != '\\') --end;
   if (end > 0 && !(end >= 2 && gFolder[end - 2] == ':')) --end;
   gFolder[end] = 0;
+}
+
+// Creates the member's folder unless the member written before went there.
+bool MakeMemberFolder() {
+  FormMemberFolder();
+  if (SameWide(gFolder, gReadyFolder)) return true;
+  CreateFolders(gFolder);
+  if (!PathExists(gFolder)) {
+    TellName(gFolder, "Error Changing Dir");
+    return false;
+  }
+  gReadyFolder[0] = 0;
+  AppendWide(gFolder, gReadyFolder, kPathUnits);
+  return true;
 }
 
 MemberStep ExtractMember(HWND dialog) {
@@ -175,15 +238,16 @@ MemberStep ExtractMember(HWND dialog) {
     // Nothing left of the name, or no room for it: no system takes the path.
     AppendAsciiToWide("\\", gPath, kPathUnits);
     AppendWide(name, gPath, kPathUnits);
-    ShowNameMessage(gPath, "Couldn't open...");
+    TellName(gPath, "Couldn't open...");
     return StepNextMember;
   }
 
   // Checked before anything is created, so an existing file keeps its bytes.
   const MethodEntry* method = FindMethod(gSfx.member.method);
   if (method == nullptr) {
-    ShowExtracting(dialog, gPath);
-    ShowMessage("Unsupported compression method", "Unable to extract...");
+    gUnshownPath[0] = 0;
+    AppendWide(gPath, gUnshownPath, kPathUnits);
+    Tell("Unsupported compression method", "Unable to extract...");
     return StepEndWithoutReport;
   }
 
@@ -192,22 +256,16 @@ MemberStep ExtractMember(HWND dialog) {
       UnselectFoundEntry();
       return StepNextMember;
     }
-  } else {
-    FormMemberFolder();
-    CreateFolders(gFolder);
-    if (!PathExists(gFolder)) {
-      ShowNameMessage(gFolder, "Error Changing Dir");
-      return StepEndWithReport;
-    }
+  } else if (!MakeMemberFolder()) {
+    return StepEndWithReport;
   }
 
   gSfx.outputFile = CreateForWriting(gPath);
   if (gSfx.outputFile == kInvalidFile) {
-    ShowNameMessage(gPath, "Couldn't open...");
+    TellName(gPath, "Couldn't open...");
     return StepNextMember;
   }
-  ShowExtracting(dialog, gPath);
-  PumpOneMessage();
+  NoteExtracting(gPath);
   if (DecodeMember(*method) == DecodeIntact) UnselectFoundEntry();
   StampAndClose(gPath);
   return StepNextMember;
@@ -253,7 +311,7 @@ MemberStep WalkMembers(HWND dialog, bool listing) {
 }
 
 void CloseDamaged(HWND dialog, bool listing) {
-  ShowMessage(kDamagedArchiveMessage, "Archive error..");
+  Tell(kDamagedArchiveMessage, "Archive error..");
   if (!listing) SetFixedStatus(dialog, kDamagedArchiveStatus);
 }
 
@@ -267,6 +325,7 @@ void WalkArchive(HWND dialog, bool listing) {
     return;
   }
   gSfx.walkRunning = true;
+  gDialog = dialog;
   gList = GetDlgItem(dialog, IDC_MEMBER_LIST);
   gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
   gSfx.lastFoundIndex = -1;
@@ -277,9 +336,12 @@ void WalkArchive(HWND dialog, bool listing) {
     SendTo(gList, LB_RESETCONTENT, 0, 0);
   } else {
     BuildEntryTable();
+    gReadyFolder[0] = 0;
+    gStatusShownAt = GetTickCount() - kStatusIntervalMs;
   }
 
   MemberStep end = WalkMembers(dialog, listing);
+  ShowUnshownStatus();
   if (listing) {
     SendTo(gList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(gList, nullptr, TRUE);

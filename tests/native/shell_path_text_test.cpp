@@ -93,6 +93,15 @@ TEST(PathTextTest, WideAppendsRefuseWhatDoesNotFit) {
   EXPECT_EQ(std::u16string(buffer), u"abcde");
 }
 
+TEST(PathTextTest, SameWideComparesEveryUnitAndTheLength) {
+  EXPECT_TRUE(SameWide(u"", u""));
+  EXPECT_TRUE(SameWide(u"C:\\out\\a", u"C:\\out\\a"));
+  EXPECT_FALSE(SameWide(u"C:\\out\\a", u"C:\\out\\A"));
+  EXPECT_FALSE(SameWide(u"C:\\out", u"C:\\out\\a"));
+  EXPECT_FALSE(SameWide(u"C:\\out\\a", u"C:\\out"));
+  EXPECT_FALSE(SameWide(u"\u8868", u"\u8869"));
+}
+
 TEST(PathTextTest, NamePartSplitsOnSlashesOnly) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"C:\\dir\\file.txt", u"file.txt"}, {u"dir/sub/file", u"file"}, {u"file", u"file"},
