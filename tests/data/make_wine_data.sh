@@ -193,6 +193,19 @@ rm -f "$out/methods_text.tmp"
 
 "$fixture_tool" --all "$out/fixture"
 
+# Names beyond ASCII. arj on Linux stores the bytes of the names it is
+# given: UTF-8 names as today's systems write them, and names whose bytes
+# are code page 437 as a DOS archiver stored them ("Gr\x81n", "\x8erger").
+put names-utf8 café.txt 202307140926.54 $'cafe\r\n'
+put names-utf8 Ελληνικά/νέο.txt 202307140926.54 $'greek\r\n'
+put names-utf8 表示/ポート.txt 202307140926.54 $'japanese\r\n'
+printf '%s\n' café.txt Ελληνικά/νέο.txt 表示/ポート.txt >"$out/names-utf8.order"
+arj_listed names-utf8 -m0
+put names-cp437 $'Gr\x81n.txt' 202307140926.54 $'gruen\r\n'
+put names-cp437 $'\x8erger.txt' 202307140926.54 $'aerger\r\n'
+printf '%s\n' $'Gr\x81n.txt' $'\x8erger.txt' >"$out/names-cp437.order"
+arj_listed names-cp437 -m0
+
 # An archive whose first member (no path) has method 5 and whose second has
 # a path: arj's archive with the first local header's method byte set to 5
 # (the reader checks no header CRC). The byte sits 9 bytes into that header:
@@ -221,4 +234,66 @@ PY
 # as well, so the level-0 and level-1 DOS stamps are the files' UTC times.
 here=$(cd "$(dirname "$0")" && pwd)
 python3 "$here/make_lzh_archives.py" "$out/lzh" --small >/dev/null
+
+# LZH names as the Java LHA library writes them in the encoding it is told:
+# Shift-JIS at every level (\u8868 is 95 5C, the folder's \u30dd is 83 7C),
+# UTF-8, and code page 437. The library writes no Unicode-name extended
+# header; jlha, its front end, neither.
+mkdir -p "$out/lzh-names-classes"
+javac -cp /usr/share/java/jlha.jar -d "$out/lzh-names-classes" "$here/MakeNamedLzhArchive.java"
+named_lzh() {  # ARCHIVE ENCODING LEVEL SET ENTRY...
+  local archive=$1 encoding=$2 level=$3 set=$4
+  shift 4
+  LC_ALL=C.UTF-8 java -Dsun.jnu.encoding=UTF-8 -cp "/usr/share/java/jlha.jar:$out/lzh-names-classes" \
+    MakeNamedLzhArchive "$out/lzh/$archive" "$encoding" "$level" "$src/$set" "$@"
+  lhasa t "$out/lzh/$archive" >/dev/null
+  local members
+  members=$(lhasa l "$out/lzh/$archive" | awk '/ Total /{print $2}' | tail -1)
+  [[ $members == "$#" ]] || { echo "make_wine_data.sh: $archive lists $members members, not $#" >&2; return 1; }
+}
+put lzh-sjis 表示.txt 202307140926.54 $'hyouji\r\n'
+put lzh-sjis ポート/表示.txt 202307140926.54 $'in the folder\r\n'
+for level in 0 1 2; do
+  named_lzh "names-sjis-level$level.lzh" Shift_JIS "$level" lzh-sjis 表示.txt ポート/ ポート/表示.txt
+done
+put lzh-utf8 café.txt 202307140926.54 $'cafe\r\n'
+put lzh-utf8 Ελληνικά/νέο.txt 202307140926.54 $'greek\r\n'
+named_lzh names-utf8.lzh UTF-8 2 lzh-utf8 café.txt Ελληνικά/ Ελληνικά/νέο.txt
+put lzh-cp437 Grün.txt 202307140926.54 $'gruen\r\n'
+named_lzh names-cp437.lzh Cp437 1 lzh-cp437 Grün.txt
+rm -rf "$out/lzh-names-classes"
+
+# A hand-built level-2 archive whose directory headers say "C:" (no LZH
+# archiver here writes one): a folder entry C:, C:\x.txt, and good.txt. Each
+# header carries its header CRC in an extended header of kind 0.
+python3 - "$out/lzh/drive-directory.lzh" <<'PY'
+import struct, sys
+
+def crc16(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+def member(method, directory, name, data):
+    extended = [(1, name)] + ([(2, directory)] if directory else []) + [(0, b"\0\0")]
+    chain = b""
+    for i, (kind, body) in enumerate(extended):
+        following = len(extended[i + 1][1]) + 3 if i + 1 < len(extended) else 0
+        chain += bytes([kind]) + body + struct.pack("<H", following)
+    first = len(extended[0][1]) + 3
+    size = 26 + len(chain)
+    header = struct.pack("<H5sIIIBBHBH", size, method, len(data), len(data), 1689326814, 0x20, 2,
+                         crc16(data), ord("U"), first) + chain
+    crc_at = len(header) - 4  # the kind-0 header's CRC field, before the closing size
+    header = header[:crc_at] + struct.pack("<H", crc16(header)) + header[crc_at + 2:]
+    return header + data
+
+archive = (member(b"-lhd-", b"C:\xff", b"", b"") + member(b"-lh0-", b"C:\xff", b"x.txt", b"drive x\r\n") +
+           member(b"-lh0-", b"", b"good.txt", b"good\r\n") + b"\0")
+open(sys.argv[1], "wb").write(archive)
+PY
+lhasa t "$out/lzh/drive-directory.lzh" >/dev/null
 echo "wine test data in $out"

@@ -337,6 +337,7 @@ class CaseRun {
     RemoveTree(caseFolder_);
     if (!MakeFolders(out_)) Fail("cannot make " + out_);
     known_.insert(Lower(case_.exeName));
+    if (case_.exeName.find('\\') != std::string::npos) known_.insert(Lower(case_.exeName.substr(0, case_.exeName.find('\\'))));
     known_.insert("out");
     for (size_t i = 0; i < case_.steps.size() && failures_.empty(); ++i) {
       stepIndex_ = static_cast<int>(i);
@@ -371,9 +372,26 @@ class CaseRun {
   }
 
   std::string Expand(const std::string& text) const {
-    return Replace(Replace(Replace(Replace(text, "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE",
+    return Replace(Replace(Replace(Replace(Deep(text), "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE",
                            caseFolder_),
                    "$DRIVE", drive_);
+  }
+
+  // A folder below the output folder whose absolute path has `length`
+  // characters, in components of at most 100.
+  std::string DeepFolder(size_t length, char letter) const {
+    std::string relative;
+    size_t remaining = length - out_.size() - 1;
+    while (remaining > 100) {
+      size_t take = std::min<size_t>(100, remaining - 2);
+      relative += std::string(take, letter) + "\\";
+      remaining -= take + 1;
+    }
+    return relative + std::string(remaining, static_cast<char>(letter + 1));
+  }
+
+  std::string Deep(const std::string& text) const {
+    return Replace(Replace(text, "$DEEP256", DeepFolder(256, 'c')), "$DEEP300", DeepFolder(300, 'p'));
   }
 
   // -------------------------------------------------- talking to controls
@@ -578,11 +596,14 @@ class CaseRun {
         ExpectEnd("after the close box");
         break;
       case Act::Ended: ExpectEnd("waiting for the end"); break;
-      case Act::Written: DoWritten(step.a, Expand(step.b), step.c); break;
+      case Act::Written: DoWritten(Deep(step.a), Expand(step.b), step.c); break;
+      case Act::Absent:
+        if (Attributes(Expand(step.a)) != INVALID_FILE_ATTRIBUTES) Fail(Expand(step.a) + " exists");
+        break;
       case Act::Untouched: DoUntouched(step); break;
       case Act::Folder:
-        NoteKnown(step.a);
-        if (!IsFolder(Join2(out_, step.a))) Fail("folder " + step.a + " does not exist");
+        NoteKnown(Deep(step.a));
+        if (!IsFolder(Join2(out_, Deep(step.a)))) Fail("folder " + step.a + " does not exist");
         break;
       case Act::WrittenTree: DoWrittenTree(step); break;
       case Act::MapDrive: DoMapDrive(step); break;
@@ -618,7 +639,7 @@ class CaseRun {
   }
 
   void DoSeed(const Step& step) {
-    std::string path = Join2(out_, step.a);
+    std::string path = Join2(out_, step.a);  // seeds name no deep folders
     size_t cut = path.find_last_of('\\');
     MakeFolders(path.substr(0, cut));
     if (!WriteWholeFile(path, step.b) || !SetFileTimes(path, SeedTime())) Fail("cannot seed " + step.a);
@@ -648,6 +669,7 @@ class CaseRun {
       case Shape::PlusOne: bytes += static_cast<char>(case_.shapeBytes); break;
     }
     *exePath = Join2(caseFolder_, case_.exeName);
+    MakeFolders(exePath->substr(0, exePath->find_last_of('\\')));
     if (!WriteWholeFile(*exePath, bytes)) {
       Fail("cannot write " + *exePath);
       return false;
@@ -661,9 +683,15 @@ class CaseRun {
     std::wstring commandLine = L"\"" + Wide(exe) + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
+    std::string current = out_;
+    if (!case_.startFolder.empty()) {
+      NoteKnown(Deep(case_.startFolder));
+      current = Join2(out_, Deep(case_.startFolder));
+      if (!MakeFolders(current)) return Fail("cannot make " + current);
+    }
     DWORD started = GetTickCount();
     if (!CreateProcessW(Wide(exe).c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        Wide(out_).c_str(), &startup, &process_)) {
+                        Wide(current).c_str(), &startup, &process_)) {
       Fail("CreateProcess failed with " + std::to_string(GetLastError()));
       return;
     }
@@ -1057,6 +1085,7 @@ Case MakeCase(const std::string& program, const std::string& group, const std::s
 
 Step SetFolder(const std::string& text) { return {Act::SetFolder, text}; }
 Step MapDrive(const std::string& folder) { return {Act::MapDrive, folder}; }
+Step Absent(const std::string& path) { return {Act::Absent, path}; }
 Step SetSel(int index, bool selected) {
   Step step{Act::SetSel};
   step.n = index;
@@ -1142,6 +1171,7 @@ int main(int argc, char** argv) {
   }
   std::vector<Case> cases = MerovinCases();
   for (Case& c : PoradexCases()) cases.push_back(c);
+  for (Case& c : NameCases()) cases.push_back(c);
   if (list) {
     for (const Case& c : cases) printf("%-12s %s\n", c.group.c_str(), c.name.c_str());
     return 0;
@@ -1157,6 +1187,11 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     if (!group.empty() && c.group != group) continue;
     if (!only.empty() && c.name != only) continue;
+    if (c.oemCodePage != 0 && static_cast<UINT>(c.oemCodePage) != GetOEMCP()) {
+      printf("SKIP %s/%s (for OEM code page %d; this system has %u)\n", c.group.c_str(), c.name.c_str(),
+             c.oemCodePage, GetOEMCP());
+      continue;
+    }
     DWORD started = GetTickCount();
     std::vector<std::string> failures;
     {

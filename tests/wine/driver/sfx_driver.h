@@ -45,6 +45,7 @@ enum class Act {
   StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
   Timed,         // print how long the Start and Extract steps took (a = label)
   MapDrive,      // before Start: folder a in the output folder is the root of the spare drive $DRIVE
+  Absent,        // nothing exists at the absolute path a ($OUT and the other names expanded)
 };
 
 // Answers to the overwrite question.
@@ -64,7 +65,11 @@ struct Case {
   std::string archive;  // under the data folder ("arj/plain.arj"); empty: none
   Shape shape = Shape::Appended;
   int shapeBytes = 0;
-  std::string exeName = "sfx.exe";
+  std::string exeName = "sfx.exe";  // may name a folder of the case's folder to put it in
+  // The program's current folder, relative to the output folder; empty:
+  // the output folder.
+  std::string startFolder;
+  int oemCodePage = 0;  // non-zero: the case runs only where the system's OEM code page is this
   std::vector<Step> steps;
   int timeoutSeconds = 60;  // for the whole case
 };
@@ -75,6 +80,7 @@ Case MakeCase(const std::string& program, const std::string& group, const std::s
 
 std::vector<Case> MerovinCases();
 std::vector<Case> PoradexCases();
+std::vector<Case> NameCases();
 
 // Step builders, so the tables read as tables.
 Step Seed(const std::string& path, const std::string& bytes);
@@ -106,5 +112,10 @@ Step WrittenTree(const std::string& folder, const std::string& sourceSet, const 
 Step Timed(const std::string& label);
 Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
+Step Absent(const std::string& path);
+
+// Paths relative to the output folder may hold $DEEP256 or $DEEP300: a
+// folder path below the output folder that makes the absolute path exactly
+// 256 or 300 characters long.
 
 }  // namespace sfxdriver

@@ -1,0 +1,186 @@
+// The cases of member names: names beyond ASCII as the real archivers write
+// them (group "unicode", run once under a Western and once under a Japanese
+// code page), names that no path may hold or that lead out of the
+// destination (group "refused"), and paths of any length (group "long").
+// UTF-8 and Shift-JIS names come out the same under both code pages; ARJ
+// names in an 8-bit code page follow the system's OEM code page.
+#include "sfx_driver.h"
+
+namespace sfxdriver {
+namespace {
+
+const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
+const char* const kFailed = "The remaining hilited file( s ) failed CRC validation";
+const char* const kSummer = "utc:2023-07-14 09:26:54";  // arj on Linux: the Unix time
+const char* const kLzhDos = "dos:2023-07-14 09:26:54";  // the Java library at levels 0 and 1
+const char* const kFixture = "dos:2024-03-15 12:34:56";
+const int kStoredPaths = 401, kOverwrite = 501;
+
+Case Merovin(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
+  return MakeCase("Merovin", group, name, archive, std::move(steps));
+}
+Case Poradex(const char* group, const char* name, const std::string& archive, std::vector<Step> steps) {
+  return MakeCase("Poradex", group, name, archive, std::move(steps));
+}
+Case ForOemCodePage(Case c, int codePage) {
+  c.oemCodePage = codePage;
+  return c;
+}
+
+// The guard files above the destination $OUT\d1\d2, checked untouched.
+std::vector<Step> Guards() {
+  return {Seed("guard.txt", "guard\r\n"), Seed("d1/guard.txt", "guard one\r\n")};
+}
+std::vector<Step> GuardsUntouched() { return {Untouched("guard.txt"), Untouched("d1/guard.txt")}; }
+
+std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+// Where the members of escaping-names would land were they not kept inside.
+std::vector<Step> NothingEscaped() {
+  return {Absent("C:\\escaped_c.txt"), Absent("C:\\long_c.txt"), Absent("C:\\abs"), Absent("Z:\\abs"),
+          Absent("Z:\\server"), Absent("$OUT\\d1\\up.txt"), Absent("$OUT\\up.txt")};
+}
+
+void AddUnicodeCases(std::vector<Case>& cases) {
+  auto add = [&](Case c) { cases.push_back(std::move(c)); };
+  add(Merovin("unicode", "arj-utf8-names", "arj/names-utf8.arj",
+              {Start(), ListSet("+café.txt|+Ελληνικά/νέο.txt|+表示/ポート.txt"), Extract(), Status(kPassed),
+               ListSet("-café.txt|-Ελληνικά/νέο.txt|-表示/ポート.txt"),
+               Written("café.txt", "text:cafe\r\n", kSummer), Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
+               Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+  add(Merovin("unicode", "arj-utf8-names-without-paths", "arj/names-utf8.arj",
+              {Start(), Click(kStoredPaths), ListSet("+café.txt|+νέο.txt|+ポート.txt"), Extract(), Status(kPassed),
+               Written("café.txt", "text:cafe\r\n", kSummer), Written("νέο.txt", "text:greek\r\n", kSummer),
+               Written("ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+  add(ForOemCodePage(Merovin("unicode", "arj-cp437-names-western", "arj/names-cp437.arj",
+                             {Start(), ListSet("+Grün.txt|+Ärger.txt"), Extract(), Status(kPassed),
+                              Written("Grün.txt", "text:gruen\r\n", kSummer),
+                              Written("Ärger.txt", "text:aerger\r\n", kSummer), Exit()}),
+                     437));
+  add(ForOemCodePage(Merovin("unicode", "arj-cp437-names-japanese", "arj/names-cp437.arj",
+                             {Start(), ListSet("+Gr］.txt|+屍ger.txt"), Extract(), Status(kPassed),
+                              Written("Gr］.txt", "text:gruen\r\n", kSummer),
+                              Written("屍ger.txt", "text:aerger\r\n", kSummer), Exit()}),
+                     932));
+  for (int level = 0; level <= 2; ++level) {
+    std::string archive = "lzh/names-sjis-level" + std::to_string(level) + ".lzh";
+    const char* stamp = level == 2 ? kSummer : kLzhDos;
+    std::string name = "lzh-sjis-names-level" + std::to_string(level);
+    add(Poradex("unicode", name.c_str(), archive,
+                {Start(), ListSet("+表示.txt|+ポート\\|+ポート\\表示.txt"), Extract(), Status(kPassed),
+                 ListSet("-表示.txt|-ポート\\|-ポート\\表示.txt"), Folder("ポート"),
+                 Written("表示.txt", "text:hyouji\r\n", stamp),
+                 Written("ポート/表示.txt", "text:in the folder\r\n", stamp), Exit()}));
+  }
+  add(Poradex("unicode", "lzh-sjis-names-without-paths", "lzh/names-sjis-level2.lzh",
+              {Start(), Click(kStoredPaths), ListSet("+表示.txt|+ポート|+表示.txt"), Click(kOverwrite), Extract(),
+               Status(kPassed), Written("表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
+  add(Poradex("unicode", "lzh-utf8-names", "lzh/names-utf8.lzh",
+              {Start(), ListSet("+café.txt|+Ελληνικά\\|+Ελληνικά\\νέο.txt"), Extract(), Status(kPassed),
+               Folder("Ελληνικά"), Written("café.txt", "text:cafe\r\n", kSummer),
+               Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer), Exit()}));
+  add(ForOemCodePage(Poradex("unicode", "lzh-cp437-name-western", "lzh/names-cp437.lzh",
+                             {Start(), List("+Grün.txt"), Extract(), Status(kPassed),
+                              Written("Grün.txt", "text:gruen\r\n", kLzhDos), Exit()}),
+                     437));
+  add(ForOemCodePage(Poradex("unicode", "lzh-cp437-name-japanese", "lzh/names-cp437.lzh",
+                             {Start(), List("+Gr］.txt"), Extract(), Status(kPassed),
+                              Written("Gr］.txt", "text:gruen\r\n", kLzhDos), Exit()}),
+                     932));
+  // The program opens itself from a folder whose name fits no ANSI code
+  // page of the two (accented Greek), and from one in Japanese.
+  for (const char* folder : {"Ελληνικά", "表示"}) {
+    Case c = Merovin("unicode", folder[0] == '\xce' ? "started-from-greek-folder" : "started-from-japanese-folder",
+                     "arj/names-utf8.arj",
+                     {Start(), ListCount(3, 3), Extract(), Status(kPassed),
+                      Written("café.txt", "text:cafe\r\n", kSummer), Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
+                      Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()});
+    c.exeName = std::string(folder) + "\\sfx.exe";
+    add(c);
+  }
+}
+
+void AddRefusedCases(std::vector<Case>& cases) {
+  auto add = [&](Case c) { cases.push_back(std::move(c)); };
+  // Sixteen members refused either way, good.txt written; nothing else
+  // anywhere in the case's folder (the runner checks the whole tree).
+  for (bool storedPaths : {true, false}) {
+    std::vector<Step> steps = Guards();
+    steps.push_back(Start());
+    if (!storedPaths) steps.push_back(Click(kStoredPaths));
+    steps = Then(steps, {ListCount(17, 17), SetFolder("$OUT\\d1\\d2"), Extract(), Status(kFailed), ListCount(17, 16),
+                         Written("d1/d2/good.txt", "text:good\r\n", kFixture), Absent("$OUT\\d1\\d2\\x"),
+                         Absent("$OUT\\d1\\d2\\sub")});
+    steps = Then(Then(steps, GuardsUntouched()), {Exit()});
+    add(Merovin("refused", storedPaths ? "refused-names-with-paths" : "refused-names-without-paths",
+                "fixture/refused-names.arj", steps));
+  }
+  // With stored paths leading separators go and the rest stays inside; a
+  // drive, the long form and a parent are refused.
+  add(Merovin("refused", "escaping-names-with-paths", "fixture/escaping-names.arj",
+              Then(Then(Guards(), {Start(), SetFolder("$OUT\\d1\\d2"), Extract(), Status(kFailed), ListCount(6, 3),
+                                   Written("d1/d2/abs/escaped.txt", "text:escaped\r\n", kFixture),
+                                   Written("d1/d2/abs/slash.txt", "text:slash\r\n", kFixture),
+                                   Written("d1/d2/server/share/unc.txt", "text:unc\r\n", kFixture)}),
+                   Then(Then(GuardsUntouched(), NothingEscaped()), {Exit()}))));
+  // Without them every bare name is written into the destination.
+  add(Merovin("refused", "escaping-names-without-paths", "fixture/escaping-names.arj",
+              Then(Then(Guards(), {Start(), Click(kStoredPaths),
+                                   ListSet("+escaped.txt|+slash.txt|+unc.txt|+escaped_c.txt|+long_c.txt|+up.txt"),
+                                   SetFolder("$OUT\\d1\\d2"), Extract(), Status(kPassed),
+                                   Written("d1/d2/escaped.txt", "text:escaped\r\n", kFixture),
+                                   Written("d1/d2/slash.txt", "text:slash\r\n", kFixture),
+                                   Written("d1/d2/unc.txt", "text:unc\r\n", kFixture),
+                                   Written("d1/d2/escaped_c.txt", "text:escaped c\r\n", kFixture),
+                                   Written("d1/d2/long_c.txt", "text:long c\r\n", kFixture),
+                                   Written("d1/d2/up.txt", "text:up\r\n", kFixture)}),
+                   Then(Then(GuardsUntouched(), NothingEscaped()), {Exit()}))));
+  // Started in a current folder of 256 characters with the box cleared:
+  // the destination is that folder, at its whole length.
+  Case deep = Merovin("refused", "escaping-names-from-a-long-current-folder", "fixture/escaping-names.arj",
+                      Then({Seed("guard.txt", "guard\r\n"), Start(), SetFolder(""), Extract(), Status(kFailed),
+                            ListCount(6, 3), Written("$DEEP256/abs/escaped.txt", "text:escaped\r\n", kFixture),
+                            Written("$DEEP256/abs/slash.txt", "text:slash\r\n", kFixture),
+                            Written("$DEEP256/server/share/unc.txt", "text:unc\r\n", kFixture),
+                            Untouched("guard.txt")},
+                           Then(NothingEscaped(), {Exit()})));
+  deep.startFolder = "$DEEP256";
+  add(deep);
+  // An LZH directory "C:", as a folder entry and in front of a file.
+  add(Poradex("refused", "lzh-drive-directory-with-paths", "lzh/drive-directory.lzh",
+              {Start(), ListSet("+C:\\|+C:\\x.txt|+good.txt"), Extract(), Status(kFailed),
+               ListSet("+C:\\|+C:\\x.txt|-good.txt"), Written("good.txt", "text:good\r\n", kSummer),
+               Absent("C:\\x.txt"), Exit()}));
+  add(Poradex("refused", "lzh-drive-directory-without-paths", "lzh/drive-directory.lzh",
+              {Start(), Click(kStoredPaths), ListSet("+C:|+x.txt|+good.txt"), Extract(), Status(kFailed),
+               ListSet("+C:|-x.txt|-good.txt"), Written("x.txt", "text:drive x\r\n", kSummer),
+               Written("good.txt", "text:good\r\n", kSummer), Exit()}));
+}
+
+void AddLongCases(std::vector<Case>& cases) {
+  // A destination of 300 characters, typed: nothing is cut.
+  cases.push_back(Merovin("long", "destination-of-300-characters", "arj/names-utf8.arj",
+                          {Start(), SetFolder("$OUT\\$DEEP300"), Extract(), Status(kPassed), FolderText("$OUT\\$DEEP300"),
+                           Written("$DEEP300/café.txt", "text:cafe\r\n", kSummer),
+                           Written("$DEEP300/Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
+                           Written("$DEEP300/表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+  cases.push_back(Poradex("long", "lzh-destination-of-300-characters", "lzh/names-sjis-level2.lzh",
+                          {Start(), SetFolder("$OUTSLASH/$DEEP300/."), Extract(), Status(kPassed),
+                           Folder("$DEEP300/ポート"), Written("$DEEP300/表示.txt", "text:hyouji\r\n", kSummer),
+                           Written("$DEEP300/ポート/表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
+}
+
+}  // namespace
+
+std::vector<Case> NameCases() {
+  std::vector<Case> cases;
+  AddUnicodeCases(cases);
+  AddRefusedCases(cases);
+  AddLongCases(cases);
+  return cases;
+}
+
+}  // namespace sfxdriver
