@@ -138,6 +138,7 @@ WalkOutcome NextArjMember() {
   member.accessFileTime = 0;
   member.isFolder = record.fileType() == kArjFolderType;
   member.isLink = false;
+  member.nameCut = false;  // a name of a 2600-byte header always fits
   member.headerPosition = header;
   member.dataPosition = data;
   member.nextHeaderPosition = data + record.compressedSize();

@@ -305,6 +305,7 @@ WalkOutcome NextLzhMember() {
   // A member whose data runs past the end of the file is damage too.
   if (understood && read.nextHeaderPosition <= fileSize) {
     AppendText(read.name, member.storedName, kStoredNameBytes);
+    member.nameCut = TextLength(member.storedName) >= kStoredNameBytes - 1;
     member.headerPosition = static_cast<int64_t>(headerPosition);
     member.dataPosition = PositionOrNone(read.dataPosition);
     member.nextHeaderPosition = PositionOrNone(read.nextHeaderPosition);

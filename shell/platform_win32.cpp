@@ -85,7 +85,7 @@ int DecodeCodePage(uint16_t codePage, const uint8_t* bytes, int count, char16_t*
 void* AllocateBlock(uint32_t bytes) {
   void* block = HeapAlloc(GetProcessHeap(), 0, bytes);
   if (block == nullptr) {
-    MessageBoxA(nullptr, "Out of memory", "Error", MB_OK);
+    ShowMessage("Out of memory", "Error");
     ExitProcess(0);
   }
   return block;

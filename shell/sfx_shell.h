@@ -38,6 +38,9 @@ struct MemberHeader {
   // The stored name decoded once (FormatHooks::DecodeName), NUL-terminated.
   // No decoding makes more units than bytes, so it always fits.
   char16_t name[kStoredNameBytes];
+  // The stored name filled its buffer and may have been cut: no path is
+  // formed from it.
+  bool nameCut;
   uint8_t method;                     // ARJ method byte or LZH method letter
   uint64_t compressedSize;            // the member's data bytes in the archive
   uint64_t originalSize;              // the bytes its decoded stream must have

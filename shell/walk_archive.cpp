@@ -232,7 +232,7 @@ MemberStep ExtractMember(HWND dialog) {
 
   gPath[0] = 0;
   AppendWide(gSfx.destinationFolder, gPath, kPathUnits);
-  bool formed = gPath[0] != 0 && AppendMemberPath(name, gPath, kPathUnits);
+  bool formed = gPath[0] != 0 && !gSfx.member.nameCut && AppendMemberPath(name, gPath, kPathUnits);
   if (gSfx.member.isFolder) return ExtractFolderMember(storedPaths);
   if (!formed) {
     // Nothing left of the name, or no room for it: no system takes the path.

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "fuzz_member_path.h"
 #include "programs/merovin/merovin_hooks.h"
 #include "tests/support/native_walk.h"
 
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool terminated = false;
     for (int i = 0; i < kStoredNameBytes && !terminated; ++i) terminated = member.storedName[i] == 0;
     if (!terminated || member.storedName[0] == 0) __builtin_trap();
+    CheckMemberPathStaysInside(member.name);
     if (member.dataPosition <= member.headerPosition) __builtin_trap();
     if (member.method == 0 && !member.isFolder && member.compressedSize <= kLargestCopiedMember)
       ExtractCurrentMember("/dev/null");

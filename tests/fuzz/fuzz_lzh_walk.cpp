@@ -6,6 +6,7 @@
 //   build/<dir>/tests/fuzz/fuzz_lzh_walk -max_total_time=3600 -max_len=4096 \
 //     CORPUS build/<dir>/test_data/lzh_seeds
 #include "fuzz_lzh_support.h"
+#include "fuzz_member_path.h"
 #include "programs/poradex/poradex_hooks.h"
 #include "tests/support/native_walk.h"
 
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int members = 0;
   WalkNativeArchive([&]() {
     const MemberHeader& member = gSfx.member;
+    CheckMemberPathStaysInside(member.name);
     if (member.dataPosition < member.headerPosition) abort();
     if (member.nextHeaderPosition >= 0 && member.nextHeaderPosition <= member.headerPosition) abort();
     if (!member.isFolder && !member.isLink && member.originalSize <= kFuzzLargestMember)

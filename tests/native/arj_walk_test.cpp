@@ -275,6 +275,51 @@ struct CaseExpectation {
   std::vector<bool> passes;  // per member; empty: every member passes
 };
 
+const std::vector<std::string> kRefusedNames = {
+    "C:x", "x:stream", "sub\\x:y", "con", "CONIN$", "conout$.txt", "COM\xc2\xb9", "sub\\LPT\xc2\xb2.txt",
+    "a\x01" "b.txt", "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "dir\\f:y", "good.txt"};
+const std::vector<std::string> kEscapingNames = {"\\abs\\escaped.txt", "/abs/slash.txt", "\\\\server\\share\\unc.txt",
+                                                 "C:\\escaped_c.txt", "\\\\?\\C:\\long_c.txt", "..\\up.txt"};
+
+// The decoded names of the two fixtures through the driver's checks, with
+// stored paths (the whole name) and without (the bare name).
+TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
+  struct Expected {
+    const char* fixture;
+    std::vector<const char16_t*> withPaths;     // the member paths formed; null: refused
+    std::vector<const char16_t*> withoutPaths;
+  };
+  const Expected expected[] = {
+      {"refused-names",
+       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, u"D:\\d\\good.txt"},
+       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, u"D:\\d\\good.txt"}},
+      {"escaping-names",
+       {u"D:\\d\\abs\\escaped.txt", u"D:\\d\\abs\\slash.txt", u"D:\\d\\server\\share\\unc.txt", nullptr, nullptr,
+        nullptr},
+       {u"D:\\d\\escaped.txt", u"D:\\d\\slash.txt", u"D:\\d\\unc.txt", u"D:\\d\\escaped_c.txt", u"D:\\d\\long_c.txt",
+        u"D:\\d\\up.txt"}},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.fixture);
+    WalkResult result = WalkBytes(fx::FindNamedCase(e.fixture)->build());
+    ASSERT_EQ(result.members.size(), e.withPaths.size());
+    for (size_t i = 0; i < result.members.size(); ++i) {
+      SCOPED_TRACE(result.members[i].name);
+      for (bool storedPaths : {true, false}) {
+        const char16_t* name = result.members[i].header.name;
+        if (!storedPaths) name = NamePart(name);
+        const char16_t* want = (storedPaths ? e.withPaths : e.withoutPaths)[i];
+        char16_t path[64] = u"D:\\d";
+        bool formed = !PathLeavesFolder(name) && AppendMemberPath(name, path, 64);
+        EXPECT_EQ(formed, want != nullptr) << (storedPaths ? "with stored paths" : "without");
+        if (formed && want != nullptr) EXPECT_EQ(std::u16string(path), want);
+      }
+    }
+  }
+}
+
 TEST(ArjFixtureWalkTest, NamedCases) {
   const std::string longName = std::string(251, 'n') + ".txt";
   const std::vector<std::string> abc = {"a.txt", "b.txt", "c.txt"};
@@ -288,6 +333,8 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"method5-first", {"a.txt", "b.txt"}, WalkEnd, {}, {false, true}},
       {"long-name", {"a.txt", longName, "c.txt"}, WalkEnd, {}, {}},
       {"name-300", {"a.txt", std::string(296, 'n') + ".txt", "c.txt"}, WalkEnd, {}, {}},
+      {"refused-names", kRefusedNames, WalkEnd, {}, {}},
+      {"escaping-names", kEscapingNames, WalkEnd, {}, {}},
       {"folders", {"docs", "docs/readme.txt"}, WalkEnd, {}, {}},
       {"device-name", {"con.txt", "sub/aux", "ok.txt"}, WalkEnd, {}, {}},
       {"dotdot", {"..\\x.txt", ".. \\z.txt", "...\\y.txt", "good.txt"}, WalkEnd, {}, {}},

@@ -213,6 +213,7 @@ struct Seen {
   DecodeStatus status = DecodeUnsupported;  // what extraction returned
   uint64_t creationFileTime = 0;
   uint64_t accessFileTime = 0;
+  bool nameCut = false;
 };
 
 struct WalkResult {
@@ -237,6 +238,7 @@ inline WalkResult WalkArchive(const std::string& path, bool extract = true,
                  m.nextHeaderPosition, false, {}, m.name};
     seen.creationFileTime = m.creationFileTime;
     seen.accessFileTime = m.accessFileTime;
+    seen.nameCut = m.nameCut;
     if (extract && !m.isFolder && !m.isLink) {
       NativeExtraction done = ExtractCurrentMember(out.path.c_str());
       seen.extracted = done.passed;

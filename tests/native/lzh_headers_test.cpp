@@ -342,6 +342,8 @@ TEST(LzhWalk, LongNamesComeWholeUpToTheBuffer) {
   EXPECT_EQ(walk.members[1].storedName, std::string(233, 'z'));
   EXPECT_EQ(walk.members[1].output, FromText("z"));
   EXPECT_EQ(walk.members[2].storedName.size(), static_cast<size_t>(kStoredNameBytes - 1));
+  EXPECT_FALSE(walk.members[0].nameCut);
+  EXPECT_TRUE(walk.members[2].nameCut);
   EXPECT_EQ(walk.members[2].output, FromText("h"));
 }
 
