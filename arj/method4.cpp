@@ -59,11 +59,14 @@ SFX_STEP unsigned ReadPositionCode(Method4Bits& bits) { return ReadPrefixCode(bi
 
 DecodeStatus DecodeArjMethod4() {
   uint8_t* window = gSfx.methodWindow;
+  // What a match reaching back before the first byte copies, as the
+  // archiver's own extractor has it.
+  for (int i = 0; i < kWindowBytes; ++i) window[i] = 0;
   ResetBitReader();
   Method4Bits bits = {LoadWideBits(), 0};
   int r = 0;
-  // Counted down so that a last match overshooting the size cannot overflow.
-  for (int64_t left = static_cast<int64_t>(gSfx.member.originalSize); left > 0;) {
+  uint64_t left = gSfx.member.originalSize;
+  while (left > 0 && !MemberMustStop()) {
     if ((PeekBits16(bits.stream) & 0x8000u) == 0) {
       // Length code 0 and the literal's 8 bits, staged as the two reads
       // stage them, consumed at once.
@@ -74,16 +77,20 @@ DecodeStatus DecodeArjMethod4() {
       PutWindowByte(window, r, static_cast<uint8_t>(GetBits(bits.stream, 9)));
       continue;
     }
-    unsigned c = ReadLengthCode(bits);
-    int length = static_cast<int>(c) + 2;
-    left -= length;
+    unsigned length = ReadLengthCode(bits) + 2;
     int i = r - static_cast<int>(ReadPositionCode(bits)) - 1;
     if (i < 0) i += kWindowBytes;
-    CopyInWindow(window, r, i, length);
+    // The last match is cut at the original size.
+    if (length > left) length = static_cast<unsigned>(left);
+    left -= length;
+    CopyInWindow(window, r, i, static_cast<int>(length));
   }
   if (r > 0) WriteOutput(window, r);
+  // Judged before the staged bits are skipped: they are look-ahead, not
+  // data the member must hold.
+  DecodeStatus status = StatusAfterDecoding(left == 0);
   // The bit reader stands behind the bits still staged.
   FillBits(bits.stream, bits.count);
   StoreWideBits(bits.stream);
-  return DecodeIntact;
+  return status;
 }

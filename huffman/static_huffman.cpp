@@ -8,26 +8,32 @@
 
 namespace {
 
-// What differs between the users of the loop: the position alphabet. The
-// window is the method row's (SfxState::methodWindow); a distance must fall
-// inside it.
+// What differs between the users of the loop: the position alphabet, and
+// what a copy from before the member's first byte reads. The window is the
+// method row's (SfxState::methodWindow); a distance must fall inside it.
 struct PositionAlphabet {
   uint8_t method;           // the member's method byte
   uint8_t count;            // positionCount
   uint8_t countBits;        // positionCountBits
   uint8_t lengthsAccepted;  // most position lengths a block may send
+  uint8_t windowFill;       // every window byte before the first is this
 };
 
+// The archivers' own extractors start ARJ windows with zeros and LZH
+// windows with spaces.
+const uint8_t kArjWindowFill = 0;
+const uint8_t kLzhWindowFill = ' ';
+
 const PositionAlphabet kPositionAlphabets[] = {
-    {1, 17, 5, 17},
-    {2, 17, 5, 17},
-    {3, 17, 5, 17},
+    {1, 17, 5, 17, kArjWindowFill},
+    {2, 17, 5, 17, kArjWindowFill},
+    {3, 17, 5, 17, kArjWindowFill},
     // -lh4- encoders may send the 14 lengths of -lh5-; the 14th is ignored.
-    {'4', 13, 4, 14},
-    {'5', 14, 4, 14},
-    {'6', 16, 5, 16},
-    {'7', 17, 5, 17},
-    {'x', 20, 5, 20},
+    {'4', 13, 4, 14, kLzhWindowFill},
+    {'5', 14, 4, 14, kLzhWindowFill},
+    {'6', 16, 5, 16, kLzhWindowFill},
+    {'7', 17, 5, 17, kLzhWindowFill},
+    {'x', 20, 5, 20, kLzhWindowFill},
 };
 
 const unsigned kSymbolCount = 510;  // 256 literals, then copies of 3 to 256 bytes
@@ -210,47 +216,42 @@ const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
   return nullptr;
 }
 
-// Runs the symbols of the member into the window until its original size
-// is produced. False when the data broke a limit.
-bool RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes) {
+// Runs the symbols of the member into the window until exactly its original
+// size is produced; the last copy is cut at that size. Stops early when the
+// data break a limit, when a block header of 0 ends the data before that
+// size, when the input is exhausted or when a write fails.
+DecodeStatus RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes) {
   WideBits reader = LoadWideBits();
   int windowPos = 0;
-  bool intact = true;
-  // Counted down so that a last copy overshooting the size cannot overflow.
-  for (int64_t left = static_cast<int64_t>(gSfx.member.originalSize); left > 0;) {
+  bool damaged = false;
+  uint64_t left = gSfx.member.originalSize;
+  while (left > 0 && !MemberMustStop()) {
     int c = DecodeSymbol(block, reader);
-    if (c == kDamaged) {
-      intact = false;
+    if (c == kDamaged || block.endOfData) {
+      damaged = true;
       break;
-    }
-    if (block.endOfData) {
-      // The checksum takes what was asked to be written here.
-      if (windowPos > 0) {
-        WriteFileBytes(gSfx.outputFile, window, static_cast<uint32_t>(windowPos));
-        FeedChecksum(window, windowPos);
-      }
-      StoreWideBits(reader);
-      return true;
     }
     if (c < 256) {
       --left;
       PutWindowByte(window, windowPos, static_cast<uint8_t>(c), windowBytes);
       continue;
     }
-    int length = c - 253;
-    left -= length;
+    unsigned length = static_cast<unsigned>(c) - 253;
     unsigned d = DecodePosition(block, reader);
     if (d >= static_cast<unsigned>(windowBytes)) {
-      intact = false;
+      damaged = true;
       break;
     }
+    if (length > left) length = static_cast<unsigned>(left);
+    left -= length;
     int source = windowPos - static_cast<int>(d) - 1;
     if (source < 0) source += windowBytes;
-    CopyInWindow(window, windowPos, source, length, windowBytes);
+    CopyInWindow(window, windowPos, source, static_cast<int>(length), windowBytes);
   }
   if (windowPos > 0) WriteOutput(window, windowPos);
   StoreWideBits(reader);
-  return intact;
+  // Damage read from the zeros after the member's end is the input running out.
+  return StatusAfterDecoding(left == 0 && !damaged);
 }
 
 }  // namespace
@@ -273,12 +274,15 @@ DecodeStatus DecodeStaticHuffman() {
   block.positions = positions;
   block.blockRemaining = 0;
   block.endOfData = false;
+  uint8_t* window = gSfx.methodWindow;
+  int windowBytes = static_cast<int>(gSfx.methodWindowBytes);
+  for (int i = 0; i < windowBytes; ++i) window[i] = positions->windowFill;
   ResetBitReader();
 
-  bool intact = RunWindowLoop(block, gSfx.methodWindow, static_cast<int>(gSfx.methodWindowBytes));
+  DecodeStatus status = RunWindowLoop(block, window, windowBytes);
 
   gTreeStore.leftChild = nullptr;
   gTreeStore.rightChild = nullptr;
   for (int i = kBufferCount - 1; i >= 0; --i) ReleaseBlock(buffers[i]);
-  return intact ? DecodeIntact : DecodeDamaged;
+  return status;
 }

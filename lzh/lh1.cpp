@@ -54,10 +54,14 @@ struct Lh1Input {
   uint8_t* bytes;
   uint32_t position;  // of the next byte to take
   uint32_t fill;      // count the last block read reported
-  bool ended;         // a block read delivered nothing: the file has no more bytes
+  bool ended;         // a block read delivered nothing: the member (or the file) has no more bytes
+  uint32_t bytesPastEnd;  // zero bytes taken since, saturating
   uint32_t bitBuffer;  // pending input bits, the next one in bit 31
   uint32_t bitCount;   // how many are valid
 };
+
+// The bit buffer holds up to 32 bits ahead of the decoder.
+const uint32_t kLh1LookAheadBytes = 4;
 
 struct Lh1Output {
   uint8_t* bytes;
@@ -99,16 +103,23 @@ constexpr Lh1PositionTables BuildPositionTables() {
 
 constexpr Lh1PositionTables kLh1Position = BuildPositionTables();
 
+// Reads the member's next bytes, never beyond its compressed size.
 void Lh1FillInput(Lh1Input& input) {
-  input.fill = ReadFileBytes(gSfx.archiveFile, input.bytes, kLh1BlockBytes);
+  uint64_t& remaining = gSfx.archiveInput.remaining;
+  uint32_t count = remaining < kLh1BlockBytes ? static_cast<uint32_t>(remaining) : kLh1BlockBytes;
+  input.fill = count == 0 ? 0 : ReadFileBytes(gSfx.archiveFile, input.bytes, count);
+  remaining -= input.fill;
   input.position = 0;
   input.ended = input.fill == 0;
 }
 
-// Once the file has no more bytes the input reads as zero bytes; nothing is
-// taken from beyond what the last read delivered.
+// Once the member has no more bytes the input reads as zero bytes; nothing
+// is taken from beyond what the last read delivered.
 uint32_t TakeInputByte(Lh1Input& input) {
-  if (input.ended) return 0;
+  if (input.ended) {
+    if (input.bytesPastEnd != 0xFFFFFFFFu) ++input.bytesPastEnd;
+    return 0;
+  }
   uint32_t byte = input.bytes[input.position++];
   if (input.position == input.fill) Lh1FillInput(input);
   return byte;
@@ -301,16 +312,16 @@ DecodeStatus DecodeLh1() {
   Lh1Buffers* buffers = static_cast<Lh1Buffers*>(AllocateBlock(sizeof(Lh1Buffers)));
   Lh1Output output = {buffers->output, 0};
   uint64_t target = gSfx.member.originalSize;
+  uint64_t produced = 0;
+  Lh1Input input = {buffers->input, 0, 0, false, 0, 0, 0};
   if (target > 0) {
-    Lh1Input input = {buffers->input, 0, 0, false, 0, 0};
     Lh1FillInput(input);
     Lh1Model& model = buffers->model;
     Lh1ResetModel(model);
     uint8_t* ring = buffers->ring;
     for (uint32_t i = 0; i < kRingBytes; ++i) ring[i] = kRingFill;
     uint32_t r = kRingStart;
-    uint64_t produced = 0;
-    while (produced < target) {
+    while (produced < target && input.bytesPastEnd <= kLh1LookAheadBytes && !gSfx.outputFailed) {
       int s = Lh1ReadSymbol(model, input);
       if (s < 256) {
         Lh1PutByte(output, static_cast<uint8_t>(s));
@@ -321,10 +332,11 @@ DecodeStatus DecodeLh1() {
       }
       uint32_t p = Lh1ReadPosition(input);
       uint32_t from = (r - p - 1) & kRingMask;
-      int length = s - kLengthBias;
-      // Copied whole even past the target; an overlapping source repeats
+      // The last match is cut at the target; an overlapping source repeats
       // the bytes this match has just written.
-      produced += static_cast<uint64_t>(length);
+      uint32_t length = static_cast<uint32_t>(s - kLengthBias);
+      if (length > target - produced) length = static_cast<uint32_t>(target - produced);
+      produced += length;
       if (from + length <= kRingBytes && r + length <= kRingBytes &&
           output.count + length < kLh1BlockBytes) {
         // Neither side wraps and the output needs no flush: in pieces.
@@ -334,7 +346,7 @@ DecodeStatus DecodeLh1() {
         r = (r + length) & kRingMask;
         continue;
       }
-      for (int k = 0; k < length; ++k) {
+      for (uint32_t k = 0; k < length; ++k) {
         uint8_t b = ring[(from + k) & kRingMask];
         Lh1PutByte(output, b);
         ring[r] = b;
@@ -344,5 +356,7 @@ DecodeStatus DecodeLh1() {
     if (output.count > 0) Lh1FlushOutput(output);
   }
   ReleaseBlock(buffers);
+  if (gSfx.outputFailed) return DecodeWriteFailed;
+  if (input.bytesPastEnd > kLh1LookAheadBytes) return DecodeInputExhausted;
   return DecodeIntact;
 }

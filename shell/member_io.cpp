@@ -17,11 +17,21 @@ void SeekArchive(int64_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFi
 void ResetArchiveInput() {
   gSfx.archiveInput.position = static_cast<uint16_t>(kArchiveChunkBytes);
   gSfx.archiveInput.filled = 0;
+  gSfx.archiveInput.bytesPastEnd = 0;
 }
+
+namespace {
+
+uint8_t ZeroPastEnd(ArchiveInput& input) {
+  if (input.bytesPastEnd != 0xFFFFFFFFu) ++input.bytesPastEnd;
+  return 0;
+}
+
+}  // namespace
 
 uint8_t ReadArchiveByte() {
   ArchiveInput& input = gSfx.archiveInput;
-  if (input.remaining == 0) return 0;
+  if (input.remaining == 0) return ZeroPastEnd(input);
   // Written as position + 1 < filled so that a filled of 0 always reads.
   if (static_cast<uint32_t>(input.position) + 1 < input.filled) {
     ++input.position;
@@ -32,7 +42,7 @@ uint8_t ReadArchiveByte() {
       // The archive ends before the member does: the missing bytes read as 0,
       // as they do after the member's end.
       input.remaining = 0;
-      return 0;
+      return ZeroPastEnd(input);
     }
   }
   --input.remaining;
@@ -46,16 +56,26 @@ bool NextMemberByte(uint8_t* byte) {
 }
 
 DecodeStatus CopyStoredMember() {
+  // Stored data is its own decoded stream: two sizes that differ cannot
+  // both be right.
+  if (gSfx.member.compressedSize != gSfx.member.originalSize) return DecodeDamaged;
   uint64_t& remaining = gSfx.archiveInput.remaining;
   uint8_t* block = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes() + 2));
+  DecodeStatus status = DecodeIntact;
   while (remaining > 0) {
     uint32_t got = ReadFileBytes(gSfx.archiveFile, block, NextChunkBytes());
-    if (got == 0) break;  // the archive ends before the member: the copy is short
+    if (got == 0) {
+      status = DecodeInputExhausted;  // the archive ends before the member
+      break;
+    }
     remaining -= got;
-    WriteOutput(block, static_cast<int32_t>(got));
+    if (!WriteOutput(block, static_cast<int32_t>(got))) {
+      status = DecodeWriteFailed;
+      break;
+    }
   }
   ReleaseBlock(block);
-  return DecodeIntact;
+  return status;
 }
 
 bool WriteOutput(const uint8_t* bytes, int32_t count) {
@@ -84,6 +104,7 @@ const MethodEntry* FindMethod(uint8_t method) {
 DecodeStatus DecodeMember(const MethodEntry& entry) {
   gSfx.runningChecksum = gSfx.hooks->checksumInitial;
   gSfx.archiveInput.remaining = gSfx.member.compressedSize;
+  gSfx.archiveInput.bytesPastEnd = 0;
   gSfx.outputFailed = false;
   DecodeStatus status;
   if (entry.driverWindowBytes != 0) {

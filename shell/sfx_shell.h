@@ -67,7 +67,15 @@ struct ArchiveInput {
   uint8_t* buffer;    // kArchiveInputBufferBytes, owned by whoever runs the decoder
   uint16_t position;  // index of the byte delivered last
   uint32_t filled;    // count the last read put into buffer
+  // Bytes delivered as 0 after the member's bytes ran out (the member ended,
+  // or the file did before it); saturates instead of wrapping.
+  uint32_t bytesPastEnd;
 };
+
+// The bytes a 16-bit bit reader may have taken past the member's end while
+// it still holds unread bits of the member: more than this, and some bit it
+// handed out came from beyond the member.
+const uint32_t kBitReaderLookAheadBytes = 2;
 
 const uint32_t kArchiveChunkBytes = 32768;
 const uint32_t kArchiveInputBufferBytes = kArchiveChunkBytes + 2;
@@ -152,6 +160,20 @@ struct SfxState {
 };
 
 extern SfxState gSfx;
+
+// True once the current member's decoding cannot come to any good: its
+// input is exhausted beyond the reader's look-ahead, or a write failed.
+inline bool MemberMustStop(uint32_t lookAheadBytes = kBitReaderLookAheadBytes) {
+  return gSfx.archiveInput.bytesPastEnd > lookAheadBytes || gSfx.outputFailed;
+}
+
+// The outcome of a routine that stopped early, or that ended with its
+// original size produced (`finished`).
+inline DecodeStatus StatusAfterDecoding(bool finished, uint32_t lookAheadBytes = kBitReaderLookAheadBytes) {
+  if (gSfx.outputFailed) return DecodeWriteFailed;
+  if (gSfx.archiveInput.bytesPastEnd > lookAheadBytes) return DecodeInputExhausted;
+  return finished ? DecodeIntact : DecodeDamaged;
+}
 
 // Little-endian field reads from header bytes.
 inline uint16_t ReadLe16(const uint8_t* bytes) {

@@ -127,21 +127,25 @@ TEST(ArjMethod4Test, LastMatchOvershootsTheOriginalSize) {
   stream.Match(256, 2);
   std::vector<uint8_t> original(stream.bytes.begin(), stream.bytes.begin() + 5);
   MemberRun run = RunMember(MerovinMethod(4), 4, stream.writer.Bytes(), 5, original);
-  EXPECT_TRUE(run.completed);
-  EXPECT_FALSE(run.passed);
-  EXPECT_EQ(run.output, stream.bytes);
+  EXPECT_TRUE(run.passed) << "the match is cut at the original size";
+  EXPECT_EQ(run.output, original);
 }
 
-// Behind the last compressed byte the decoder reads zero bits: every 9 of
-// them a literal zero byte, up to the original size. The file's bytes after
-// the member (0xFF) are never read.
-TEST(ArjMethod4Test, CutShortDataYieldsZeroBytes) {
+// Behind the last compressed byte the decoder reads zero bits, each 9 of
+// them a literal zero byte, but only for the bit reader's look-ahead: then
+// the member has run out of input. The file's bytes after the member (0xFF)
+// are never read.
+TEST(ArjMethod4Test, CutShortDataRunsOutOfInput) {
   Method4Stream stream;
   stream.Literals({'c', 'u', 't'});  // 27 bits: the last byte has 5 zero bits of padding
   std::vector<uint8_t> expected = {'c', 'u', 't'};
   expected.resize(40, 0);
   MemberRun run = RunMember(MerovinMethod(4), 4, stream.writer.Bytes(), 40, expected);
-  ExpectExtracted(run, expected);
+  EXPECT_EQ(run.routineStatus, DecodeInputExhausted);
+  EXPECT_FALSE(run.passed);
+  ASSERT_GE(run.output.size(), 3u);
+  EXPECT_LE(run.output.size(), 3u + (5 + 8 * kBitReaderLookAheadBytes) / 9);
+  EXPECT_EQ(run.output, std::vector<uint8_t>(expected.begin(), expected.begin() + run.output.size()));
 }
 
 // Each member decodes from its own first bit, whatever the one before left

@@ -262,16 +262,14 @@ TEST(StaticHuffmanTest, LastCopyOvershootsTheOriginalSize) {
   BlockWriter symbols(writer, block);
   expected.Literals(symbols, {'1', '2', '3', '4', '5', '6', '7', '8'});
   expected.Copy(symbols, 3, 2);
-  MemberRun run =
-      RunArj(writer, 10, std::vector<uint8_t>(expected.bytes.begin(), expected.bytes.begin() + 10));
-  EXPECT_TRUE(run.completed);
-  EXPECT_FALSE(run.passed);
-  EXPECT_EQ(run.output, expected.bytes);
-  EXPECT_EQ(run.output.size(), 11u);
+  std::vector<uint8_t> first10(expected.bytes.begin(), expected.bytes.begin() + 10);
+  MemberRun run = RunArj(writer, 10, first10);
+  EXPECT_TRUE(run.passed) << "the copy is cut at the original size";
+  EXPECT_EQ(run.output, first10);
 }
 
-// A block header of 0 ends the data early: the window is written and the
-// checksum takes the count asked for; cut-short data reads as that header.
+// A block header of 0 before the original size ends the data early, which
+// is damage; cut-short data runs out of input instead. Either fails.
 TEST(StaticHuffmanTest, EndOfDataBeforeTheOriginalSize) {
   for (bool explicitEnd : {true, false}) {
     SCOPED_TRACE(explicitEnd);
@@ -282,12 +280,22 @@ TEST(StaticHuffmanTest, EndOfDataBeforeTheOriginalSize) {
     BlockWriter(writer, block).Literals(bytes);
     if (explicitEnd) writer.Put(0, 16);
     MemberRun run = RunArj(writer, 100, bytes);
-    // Not damage: the checksum judges the short output.
-    EXPECT_TRUE(run.completed);
-    EXPECT_TRUE(run.passed);
+    EXPECT_EQ(run.routineStatus, explicitEnd ? DecodeDamaged : DecodeInputExhausted);
+    EXPECT_FALSE(run.passed);
     EXPECT_EQ(run.output, bytes);
-    EXPECT_EQ(run.checksumCounts, std::vector<int32_t>{10});
   }
+}
+
+// Once written, the member's original size of 1,000,000 bytes is owed in
+// full: a header of 0 with a stored CRC of 0 (that of no bytes) no longer
+// passes.
+TEST(StaticHuffmanTest, ImmediateEndFailsWhateverTheStoredChecksum) {
+  BitWriter writer;
+  writer.Put(0, 16);
+  MemberRun run = RunArj(writer, 1000000, {});
+  EXPECT_EQ(run.routineStatus, DecodeDamaged);
+  EXPECT_FALSE(run.passed);
+  EXPECT_TRUE(run.output.empty());
 }
 
 TEST(StaticHuffmanTest, Lh4IgnoresAFourteenthPositionLength) {

@@ -401,7 +401,8 @@ class Lh1Encoder {
   int rebuilds_ = 0;
 };
 
-// An -lh1- member whose CRC covers what the encoder says the decoder writes.
+// An -lh1- member whose CRC covers what the encoder says the decoder writes,
+// up to the original size.
 inline Member Lh1Member(const std::string& name, const Lh1Encoder& encoder, uint32_t originalSize,
                         int level = 0) {
   Member m;
@@ -410,7 +411,9 @@ inline Member Lh1Member(const std::string& name, const Lh1Encoder& encoder, uint
   m.name = name;
   m.packed = encoder.Finish();
   m.originalSize = originalSize;
-  m.crc = BitwiseCrc16(encoder.Decoded());
+  Bytes decoded = encoder.Decoded();
+  if (decoded.size() > originalSize) decoded.resize(originalSize);
+  m.crc = BitwiseCrc16(decoded);
   m.crcGiven = true;
   if (level == 2) m.extended = {NameHeader(name)};
   return m;

@@ -64,14 +64,15 @@ TEST(Lh1, SmallStreams) {
        std::string(60, ' ') + "b"},
       {"distance 1 repeats the previous byte", {L('x'), M(60, 1)}, 61, std::string(61, 'x')},
       {"an overlapping match repeats what it copies", {L('a'), L('b'), M(7, 2)}, 9, "ababababa"},
-      {"the last match is copied whole past the target", {L('1'), L('2'), L('3'), M(60, 3)}, 5,
-       "123" + std::string("123123123123123123123123123123123123123123123123123123123123")},
+      {"the last match is cut at the target", {L('1'), L('2'), L('3'), M(60, 3)}, 5, "12312"},
       {"literals only", {L('L'), L('Z'), L('H'), L(0), L(255)}, 5, std::string("LZH\0\xFF", 5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Lh1Encoder encoder = Encode(c.ops);
-    ASSERT_EQ(encoder.Decoded(), FromText(c.expected));
+    Bytes decoded = encoder.Decoded();
+    decoded.resize(static_cast<size_t>(c.target));
+    ASSERT_EQ(decoded, FromText(c.expected));
     for (int level = 0; level <= 1; ++level) {
       WalkResult walk = WalkBytes(ArchiveBytes({Lh1Member("m.bin", encoder, c.target, level)}));
       ASSERT_EQ(walk.members.size(), 1u);
@@ -177,9 +178,10 @@ TEST(Lh1, MembersBackToBackAndAtTheEndOfTheFile) {
   }
 }
 
-// A stream cut short reads as zero bytes once the file ends: the member is
-// decoded to its size and fails its checksum.
-TEST(Lh1, StreamCutShortDecodesToItsSizeAndFails) {
+// A stream cut short reads as zero bytes once the file ends, but only for
+// the bit buffer's look-ahead: then the member has run out of input and
+// fails, with no more output than its bytes gave.
+TEST(Lh1, StreamCutShortStopsAndFails) {
   uint32_t seed = 5;
   Lh1Encoder encoder;
   for (int i = 0; i < 3000; ++i) encoder.Literal(static_cast<uint8_t>(NextRandom(seed)));
@@ -187,11 +189,12 @@ TEST(Lh1, StreamCutShortDecodesToItsSizeAndFails) {
   m.packed.resize(m.packed.size() / 2);
   WalkResult walk = WalkBytes(ArchiveBytes({m}, false));
   ASSERT_EQ(walk.members.size(), 1u);
+  const Bytes& output = walk.members[0].output;
   EXPECT_FALSE(walk.members[0].extracted);
-  EXPECT_GE(walk.members[0].output.size(), 3000u);
-  EXPECT_LE(walk.members[0].output.size(), 3059u);
-  Bytes head(encoder.Decoded().begin(), encoder.Decoded().begin() + 1000);
-  EXPECT_EQ(Bytes(walk.members[0].output.begin(), walk.members[0].output.begin() + 1000), head);
+  EXPECT_GE(output.size(), 1000u);
+  EXPECT_LT(output.size(), 2000u) << "about half the literals are left";
+  size_t sound = output.size() - 8;  // the last few may come from the zeros read ahead
+  EXPECT_EQ(Bytes(output.begin(), output.begin() + sound), Bytes(encoder.Decoded().begin(), encoder.Decoded().begin() + sound));
 }
 
 }  // namespace

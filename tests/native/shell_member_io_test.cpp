@@ -66,6 +66,8 @@ class MemberIoTest : public ::testing::Test {
     SeekArchive(static_cast<int64_t>(prefix));
     ASSERT_EQ(gSfx.filePosition, static_cast<int64_t>(prefix));
     gSfx.archiveInput.remaining = size;
+    gSfx.member.compressedSize = size;
+    gSfx.member.originalSize = size;
     gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
     ResetArchiveInput();
   }
@@ -189,11 +191,30 @@ TEST_F(MemberIoTest, StoredCopyOfACutArchiveEnds) {
   OpenMember(bytes, 100000);
   gSfx.outputFile = CreateForWriting(outputPath_.c_str());
   gSfx.runningChecksum = 0xFFFFFFFFu;
-  EXPECT_EQ(CopyStoredMember(), DecodeIntact);
+  EXPECT_EQ(CopyStoredMember(), DecodeInputExhausted);
   CloseFileHandle(gSfx.outputFile);
   EXPECT_EQ(gFeeds, (std::vector<int32_t>{32768, 50000 - 32768}));
-  EXPECT_EQ(gSfx.archiveInput.remaining, 50000);
+  EXPECT_EQ(gSfx.archiveInput.remaining, 50000u);
   EXPECT_EQ(ReadWholeFile(outputPath_), bytes);
+}
+
+// Stored data is its own decoded stream: sizes that differ are damage,
+// found before a byte is read or written.
+TEST_F(MemberIoTest, StoredCopyWithTwoSizesIsDamaged) {
+  for (uint64_t original : {99ull, 101ull, 0ull, 0x100000064ull}) {
+    SCOPED_TRACE(original);
+    OpenMember(Pattern(300, 5), 100);
+    gSfx.member.originalSize = original;
+    gSfx.outputFile = CreateForWriting(outputPath_.c_str());
+    EXPECT_EQ(CopyStoredMember(), DecodeDamaged);
+    CloseFileHandle(gSfx.outputFile);
+    EXPECT_TRUE(gFeeds.empty());
+    EXPECT_EQ(ArchiveOffset(), 17);
+    EXPECT_TRUE(ReadWholeFile(outputPath_).empty());
+    ReleaseBlock(gSfx.archiveInput.buffer);
+    gSfx.archiveInput.buffer = nullptr;
+    CloseNativeArchive();
+  }
 }
 
 TEST_F(MemberIoTest, FailedWriteFeedsNothing) {
@@ -201,11 +222,22 @@ TEST_F(MemberIoTest, FailedWriteFeedsNothing) {
   gSfx.outputFile = CreateForWriting("/dev/full");
   ASSERT_NE(gSfx.outputFile, kInvalidFile);
   gSfx.runningChecksum = 0xFFFFFFFFu;
-  CopyStoredMember();
+  gSfx.outputFailed = false;
+  EXPECT_EQ(CopyStoredMember(), DecodeWriteFailed);
   CloseFileHandle(gSfx.outputFile);
   EXPECT_TRUE(gFeeds.empty());
   EXPECT_EQ(gSfx.runningChecksum, 0xFFFFFFFFu);
-  EXPECT_EQ(gSfx.archiveInput.remaining, 0);
+  EXPECT_TRUE(gSfx.outputFailed);
+}
+
+// A write that fails stops the copy at once: the next chunks are not read.
+TEST_F(MemberIoTest, FailedWriteStopsTheCopy) {
+  OpenMember(Pattern(100000, 2), 100000);
+  gSfx.outputFile = CreateForWriting("/dev/full");
+  ASSERT_NE(gSfx.outputFile, kInvalidFile);
+  EXPECT_EQ(CopyStoredMember(), DecodeWriteFailed);
+  CloseFileHandle(gSfx.outputFile);
+  EXPECT_EQ(ArchiveOffset(), 17 + 32768);
 }
 
 TEST_F(MemberIoTest, ShortWriteFeedsOnlyTheAcceptedBytes) {
