@@ -8,7 +8,13 @@ const uint16_t kArjHeaderBufferBytes = 2002;
 const uint32_t kArjMethod4WindowBytes = 26626;
 
 const uint16_t kArjHeaderId = 60000;
+// The archiver writes no basic header longer than this.
+const uint16_t kArjLongestBasicHeader = 2600;
 const uint8_t kArjGarbledFlag = 0x01;
+// A member split across volumes: it goes on in the next one, or it started
+// in the one before.
+const uint8_t kArjContinuesOnNextVolume = 0x04;
+const uint8_t kArjContinuedFromLastVolume = 0x08;
 const uint8_t kArjFolderType = 3;
 // The host system of archivers that store the modification time as a Unix
 // time (UTC) in the field where the others store a DOS stamp.

@@ -1,18 +1,21 @@
 // The ARJ header walk: from the main header through the local headers to
 // the end marker. Every next position is computed from the lengths found
-// in the header itself; the header CRCs are not checked.
+// in the header itself, and must agree with the basic header size B, whose
+// bytes the basic header CRC covers.
 //
 // One header, from its first byte H, with F the first-header size (byte 4):
 //   H              34-byte fixed part (ArjHeaderRecord), the rest of the
 //                  first header up to H + 4 + F skipped
 //   H + 4 + F      name, NUL
 //   then           comment, NUL
-//   then           4-byte basic header CRC
+//   H + 4 + B      4-byte basic header CRC (CRC-32 of the B bytes from H + 4)
 //   then           extended headers: 2-byte size, that many bytes, 4-byte
 //                  CRC; a size of 0 closes them
 //   then           the member's data (for the main header: the first local
 //                  header)
 #include "arj_format.h"
+
+#include "crc32.h"
 
 namespace {
 
@@ -72,20 +75,40 @@ int64_t SkipExtendedHeaders(int64_t position) {
   }
 }
 
-// What follows the record of the header at `header`: the name (into `name`),
-// the comment's length, the header CRC and the extended headers. Leaves the
-// file at the position after them, returned in `data`.
+// The basic header's bytes against the CRC-32 stored behind them; false
+// also when they cannot all be read.
+bool BasicHeaderIntact(int64_t header, uint32_t basicSize) {
+  uint32_t running = 0xFFFFFFFFu;
+  int64_t at = header + 4;
+  for (uint32_t left = basicSize; left > 0;) {
+    uint32_t count = left < kArjHeaderBufferBytes ? left : kArjHeaderBufferBytes;
+    if (ReadHeaderBytesAt(at, count) != count) return false;
+    running = FoldCrc32(gSfx.checksumTable, running, gSfx.headerBuffer, static_cast<int32_t>(count));
+    at += count;
+    left -= count;
+  }
+  if (ReadHeaderBytesAt(at, 4) != 4) return false;
+  return Crc32Matches(running, ReadLe32(gSfx.headerBuffer));
+}
+
+// What follows the record of the header at `header`: the basic header CRC,
+// the name (into `name`), the comment's length and the extended headers.
+// Leaves the file at the position after them, returned in `data`.
 WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* data) {
-  uint8_t firstHeaderSize = CurrentArjHeader().firstHeaderSize();
-  if (firstHeaderSize < kArjShortestFirstHeader) return WalkEnd;  // damaged header
+  const ArjHeaderRecord& record = CurrentArjHeader();
+  uint32_t basicSize = record.basicHeaderSize();
+  if (basicSize > kArjLongestBasicHeader || !BasicHeaderIntact(header, basicSize)) return WalkDamaged;
+  uint8_t firstHeaderSize = record.firstHeaderSize();
+  if (firstHeaderSize < kArjShortestFirstHeader) return WalkDamaged;
   int64_t namePosition = header + 4 + firstHeaderSize;
   if (!ReadHeaderName(namePosition, name, capacity)) return WalkAborted;
   int64_t commentPosition = namePosition + TextLength(name) + 1;
   int64_t commentLength;
-  if (!ReadCommentLength(commentPosition, &commentLength)) return WalkEnd;
+  if (!ReadCommentLength(commentPosition, &commentLength)) return WalkDamaged;
   int64_t crcPosition = commentPosition + commentLength + 1;
+  if (crcPosition != header + 4 + basicSize) return WalkDamaged;
   int64_t dataPosition = SkipExtendedHeaders(crcPosition + 4);
-  if (!Reachable(dataPosition)) return WalkEnd;
+  if (!Reachable(dataPosition)) return WalkDamaged;
   SeekArchive(dataPosition);
   *data = dataPosition;
   return WalkGoOn;
@@ -119,13 +142,24 @@ WalkOutcome OpenArjWalk() {
 WalkOutcome NextArjMember() {
   int64_t header = gSfx.filePosition;  // where the walk last moved the file
   if (header < 0) return WalkEnd;
-  if (!ReadArjHeader()) return WalkEnd;
+  uint64_t fileSize = FileSizeBytes(gSfx.archiveFile);
+  if (!ReadArjHeader()) {
+    // Garbled (the user has been told), or no header where one must be. A
+    // file that simply ends here lacks only the end marker.
+    if (CurrentArjHeader().flags() & kArjGarbledFlag) return WalkEnd;
+    return static_cast<uint64_t>(header) >= fileSize ? WalkEnd : WalkDamaged;
+  }
   const ArjHeaderRecord& record = CurrentArjHeader();
   if (record.basicHeaderSize() == 0) return WalkEnd;  // the end marker
   MemberHeader& member = gSfx.member;
   int64_t data;
   WalkOutcome outcome = ReadHeaderTail(header, member.storedName, kStoredNameBytes, &data);
   if (outcome != WalkGoOn) return outcome;
+  if (record.flags() & (kArjContinuesOnNextVolume | kArjContinuedFromLastVolume)) {
+    ShowMessage("Multi-volume archives are not supported", "Unsupported...");
+    return WalkEnd;
+  }
+  if (static_cast<uint64_t>(data) + record.compressedSize() > fileSize) return WalkDamaged;
   member.method = record.method();
   member.compressedSize = record.compressedSize();
   member.originalSize = record.originalSize();

@@ -175,4 +175,22 @@ TEST(ArjMethod4Test, MembersInARowStartFresh) {
   ExpectExtracted(third.Run(), third.bytes);
 }
 
+// A match from before the member's first byte reads zeros, as the
+// archiver's own extractor has it; never what the member before left in the
+// freed window.
+TEST(ArjMethod4Test, MatchesFromBeforeTheFirstByteReadZeros) {
+  std::mt19937 random(12);
+  Method4Stream before;
+  before.Literals(RandomBytes(random, 26624));
+  ASSERT_TRUE(before.Run().passed);
+
+  BitWriter writer;
+  PutMethod4Literal(writer, 'A');
+  PutMethod4Match(writer, 4, 100);
+  PutMethod4Match(writer, 5, 15872);
+  std::vector<uint8_t> expected = {'A'};
+  expected.resize(10, 0);
+  ExpectExtracted(RunMember(MerovinMethod(4), 4, writer.Bytes(), 10, expected), expected);
+}
+
 }  // namespace

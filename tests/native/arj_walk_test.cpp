@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ std::vector<std::string> NamesOf(const WalkResult& result) {
 }
 
 const char* const kPasswordMessage = "Password encrypted! / Unsupported...";
+const char* const kVolumeMessage = "Multi-volume archives are not supported / Unsupported...";
 const char* const kFilenameMessage = "Error retreiving filename. / Archive error..";
 
 // ---- Archives made by the real archiver ----
@@ -343,12 +345,15 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"trailing-bytes", abc, WalkEnd, {kPasswordMessage}, {}},
       {"no-end-marker", abc, WalkEnd, {}, {}},
       {"first-header-30", abc, WalkEnd, {}, {}},
-      {"first-header-small", {"a.txt"}, WalkEnd, {}, {}},
-      {"no-nul-comment", {"a.txt"}, WalkEnd, {}, {}},
+      {"first-header-small", {"a.txt"}, WalkDamaged, {}, {}},
+      {"no-nul-comment", {"a.txt"}, WalkDamaged, {}, {}},
       {"extended-headers", abc, WalkEnd, {}, {}},
       {"sizes", {"empty.bin", "chunk32768.bin", "chunk32769.bin", "big100000.bin"}, WalkEnd, {}, {}},
       {"bad-crc", abc, WalkEnd, {}, {true, false, true}},
-      {"cut-data", {"a.txt", "b.txt", "big100000.bin"}, WalkEnd, {}, {true, true, false}},
+      {"cut-data", {"a.txt", "b.txt"}, WalkDamaged, {}, {}},
+      {"bad-header-crc", {"a.txt"}, WalkDamaged, {}, {}},
+      {"volume-continues", {"a.txt"}, WalkEnd, {kVolumeMessage}, {}},
+      {"volume-continued", {}, WalkEnd, {kVolumeMessage}, {}},
   };
   ASSERT_EQ(std::size(cases), fx::NamedCases().size()) << "every named case has its expectation";
   for (const CaseExpectation& c : cases) {
@@ -456,42 +461,93 @@ TEST(ArjFixtureWalkTest, GarbledFlagIsTestedBeforeTheId) {
   EXPECT_TRUE(result.messages.empty());
 }
 
-TEST(ArjFixtureWalkTest, WrongOrMissingHeadersEndQuietly) {
-  const std::vector<std::vector<uint8_t>> inputs = {
-      {},
-      {0x60},
-      {0x60, 0xEA},
-      {0x61, 0xEA, 0x20, 0x00},
-      std::vector<uint8_t>(5000, 0x60),
+// No ARJ header at the start: not an archive, and nothing said. A header id
+// with nothing behind it, or a main header cut short, is a damaged archive.
+TEST(ArjFixtureWalkTest, WrongMissingOrCutMainHeaders) {
+  struct Input {
+    std::vector<uint8_t> bytes;
+    WalkOutcome outcome;
+  } inputs[] = {
+      {{}, WalkEnd},
+      {{0x60}, WalkEnd},
+      {{0x61, 0xEA, 0x20, 0x00}, WalkEnd},
+      {std::vector<uint8_t>(5000, 0x60), WalkEnd},
+      {{0x60, 0xEA}, WalkDamaged},
   };
-  for (const std::vector<uint8_t>& input : inputs) {
-    WalkResult result = WalkBytes(input);
-    EXPECT_EQ(result.outcome, WalkEnd) << input.size();
+  for (const Input& input : inputs) {
+    WalkResult result = WalkBytes(input.bytes);
+    EXPECT_EQ(result.outcome, input.outcome) << input.bytes.size();
     EXPECT_TRUE(result.members.empty());
     EXPECT_TRUE(result.messages.empty());
   }
-  // A main header cut inside its name: the name is what was read.
-  std::vector<uint8_t> cut = fx::BuildArchive(fx::Archive());
-  cut.resize(4 + 34 + 3);
-  WalkResult result = WalkBytes(cut);
-  EXPECT_EQ(result.outcome, WalkEnd) << "no NUL ends the comment read";
-  cut.resize(4 + 34);
-  result = WalkBytes(cut);
-  EXPECT_EQ(result.outcome, WalkAborted);
-  EXPECT_EQ(result.messages, std::vector<std::string>{kFilenameMessage});
+  std::vector<uint8_t> whole = fx::BuildArchive(fx::Archive());
+  for (size_t length : {size_t{4 + 34}, size_t{4 + 34 + 3}, whole.size() - 7}) {  // the last: inside the CRC
+    SCOPED_TRACE(length);
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + length);
+    WalkResult result = WalkBytes(cut);
+    EXPECT_EQ(result.outcome, WalkDamaged);
+    EXPECT_TRUE(result.messages.empty());
+  }
 }
 
-TEST(ArjFixtureWalkTest, SizesThatPointBackwardsOrFarAwayEndTheWalk) {
+// A member whose data would run past the end of the file is damage, whatever
+// its size: the walk stops before it, and lists the members before it.
+TEST(ArjFixtureWalkTest, DataRunningPastTheFileIsDamage) {
   for (int64_t size : {int64_t{0x80000000}, int64_t{0xFFFFFFFF}, int64_t{0x7FFFFFFF}, int64_t{0x10000}}) {
     SCOPED_TRACE(size);
     fx::Archive archive;
     fx::Member member = fx::StoredMember("odd.bin", "data");
     member.compressedSize = size;
-    archive.members = {member, fx::StoredMember("next.txt", "next")};
+    archive.members = {fx::StoredMember("first.txt", "first"), member, fx::StoredMember("next.txt", "next")};
     WalkResult result = WalkBytes(fx::BuildArchive(archive));
-    EXPECT_EQ(result.outcome, WalkEnd);
-    EXPECT_EQ(NamesOf(result), std::vector<std::string>{"odd.bin"});
-    EXPECT_FALSE(result.members[0].passed);
+    EXPECT_EQ(result.outcome, WalkDamaged);
+    EXPECT_EQ(NamesOf(result), std::vector<std::string>{"first.txt"});
+  }
+}
+
+// Any byte of a local header's basic part or of its CRC changed: the CRC-32
+// finds it and the walk stops there as damaged, after the member before it.
+TEST(ArjFixtureWalkTest, EveryFlippedHeaderByteIsDamage) {
+  fx::Archive archive;
+  archive.members = {fx::StoredMember("a.txt", "alpha"), fx::StoredMember("dir/b.txt", "bravo"),
+                     fx::StoredMember("c.txt", "charlie")};
+  archive.members[1].comment = "a comment";
+  fx::Layout layout;
+  std::vector<uint8_t> bytes = fx::BuildArchive(archive, &layout);
+  size_t header = layout.headerOffsets[1];
+  size_t basicEnd = header + 4 + ReadLe16(&bytes[header + 2]) + 4;
+  ASSERT_LT(basicEnd, layout.dataOffsets[1]);
+  for (size_t at = header; at < basicEnd; ++at) {
+    for (uint8_t flip : {uint8_t{0x20}, uint8_t{0x01}, uint8_t{0x80}}) {
+      // Bit 0 of the flags byte is the garbled flag, which is told as such.
+      if (at == header + 8 && flip == 0x01) continue;
+      SCOPED_TRACE(std::to_string(at - header) + " ^ " + std::to_string(flip));
+      std::vector<uint8_t> damaged = bytes;
+      damaged[at] ^= flip;
+      WalkResult result = WalkBytes(damaged);
+      EXPECT_EQ(result.outcome, WalkDamaged);
+      EXPECT_EQ(NamesOf(result), std::vector<std::string>{"a.txt"});
+      EXPECT_TRUE(result.messages.empty());
+    }
+  }
+  // The main header is covered in the same way.
+  std::vector<uint8_t> damaged = bytes;
+  damaged[10] ^= 0x20;
+  EXPECT_EQ(WalkBytes(damaged).outcome, WalkDamaged);
+}
+
+// Random bytes where the archive should start, as behind a stub: never a
+// member, never a crash; most often no header at all.
+TEST(ArjFixtureWalkTest, RandomBytesAfterAStub) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> bytes(1 + random() % 5000);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    // Now and then a true header id in front, so the CRC has to decide.
+    if (round % 4 == 0 && bytes.size() >= 2) bytes[0] = 0x60, bytes[1] = 0xEA;
+    WalkResult result = WalkBytes(bytes);
+    EXPECT_TRUE(result.members.empty());
+    EXPECT_NE(result.outcome, WalkGoOn);
   }
 }
 

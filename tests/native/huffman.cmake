@@ -2,4 +2,5 @@
 # static-Huffman loop over hand-built streams.
 sfx_native_test(huffman_tests
   SOURCES huffman_bit_reader_test.cpp huffman_static_test.cpp huffman_member.cpp
+          member_bounds_test.cpp
   LIBS merovin_hooks poradex_hooks sfx_native_walk)

@@ -94,6 +94,45 @@ TEST(StaticHuffmanTest, RandomBlocksRoundTripForEveryMethod) {
   }
 }
 
+// A copy from before the member's first byte reads what the archivers' own
+// extractors start their windows with: zeros for ARJ, spaces for LZH. The
+// member before leaves its bytes in the freed window, which must not show.
+TEST(StaticHuffmanTest, CopiesFromBeforeTheFirstByteReadTheWindowFill) {
+  struct Row {
+    uint8_t method;
+    int positionCount;
+    int countBits;
+    unsigned farthest;  // a distance value the alphabet can send
+    uint8_t fill;
+  } rows[] = {
+      {1, 17, 5, 20000, 0}, {2, 17, 5, 20000, 0}, {3, 17, 5, 20000, 0},
+      {'4', 13, 4, 4000, ' '}, {'5', 14, 4, 8000, ' '},
+  };
+  std::mt19937 random(11);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.method);
+    StaticBlock block = FlatBlock(row.positionCount, row.countBits);
+    BitWriter before;
+    ExpectedOutput stale;
+    PutBlockHeader(before, 26624, block);
+    BlockWriter staleOut(before, block);
+    stale.Literals(staleOut, RandomBytes(random, 26624));
+    ASSERT_TRUE(RunMember(MerovinMethod(1), row.method, before.Bytes(), 26624, stale.bytes).passed);
+
+    BitWriter writer;
+    PutBlockHeader(writer, 3, block);
+    BlockWriter symbols(writer, block);
+    symbols.Literal('A');
+    symbols.Copy(4, 98);
+    symbols.Copy(5, row.farthest);
+    std::vector<uint8_t> expected = {'A'};
+    expected.resize(10, row.fill);
+    MemberRun run = RunMember(MerovinMethod(1), row.method, writer.Bytes(), 10, expected);
+    EXPECT_TRUE(run.passed);
+    EXPECT_EQ(run.output, expected);
+  }
+}
+
 TEST(StaticHuffmanTest, SingleLiteralSymbolConsumesNoBits) {
   BitWriter writer;
   StaticBlock single = FlatBlock();
