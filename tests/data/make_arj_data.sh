@@ -8,6 +8,9 @@
 #   extended.arj  the same files with -2o: an extended header on every member
 #   garbled.arj   first.txt and second.txt, then third.txt garbled (-g)
 #   folders.arj   -a1: docs/readme.txt and the folder entry docs
+#   volume.arj, volume.a01, volume.a02
+#                 -v40K: readme.txt whole in the first volume, size100000.bin
+#                 split across all three
 set -euo pipefail
 out=${1:?usage: make_arj_data.sh OUTPUT_DIR}
 export TZ=UTC
@@ -54,7 +57,18 @@ cp "$src/readme.txt" "$out/work/tree/docs/readme.txt"
 touch -d '2021-06-01 10:20:30' "$out/work/tree/docs/readme.txt" "$out/work/tree/docs"
 cd "$out/work/tree"
 arj_quiet a -m0 -a1 -r "$out/folders.arj" '*'
-for archive in stored extended garbled folders; do
+cd "$src"
+arj_quiet a -m0 -v40K -y "$out/volume.arj" readme.txt size100000.bin
+# The archiver's own view of the set: both members in the first volume, the
+# split one in each of the others, and every byte of it somewhere.
+arj l "$out/volume.arj" </dev/null | grep -q '^ *2 files' || { echo "volume.arj lists no 2 files" >&2; exit 1; }
+for volume in a01 a02; do
+  arj l "$out/volume.$volume" </dev/null | grep -q '^ *1 files' || { echo "volume.$volume lists no 1 file" >&2; exit 1; }
+done
+set_total=$(for v in arj a01 a02; do arj l "$out/volume.$v" </dev/null | awk '$2 == "files" {print $3}'; done |
+  awk '{sum += $1} END {print sum}')
+test "$set_total" = 100030 || { echo "the volumes hold $set_total bytes, not 100030" >&2; exit 1; }
+for archive in stored extended garbled folders volume; do
   test -s "$out/$archive.arj" || { echo "missing $archive.arj" >&2; exit 1; }
 done
 echo "ARJ test data in $out"

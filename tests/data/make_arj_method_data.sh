@@ -6,7 +6,7 @@
 #   m1.arj .. m4.arj  every corpus file packed with -m1 .. -m4
 #   mixed.arj         members of methods 1, 4, 2, 4, 3 in a row
 #   seeds/            small members' compressed data as fuzz inputs: one
-#                     byte choosing the method row, the original size in 3
+#                     byte choosing the method row, the original size in 4
 #                     bytes (little-endian), then the data
 set -euo pipefail
 out=${1:?usage: make_arj_method_data.sh OUTPUT_DIR}
@@ -66,7 +66,7 @@ for m in (1, 4):
         method = basic[5]
         packed, original = struct.unpack_from("<II", basic, 12)
         if method in rows and packed > 0:
-            seed = bytes([rows[method]]) + struct.pack("<I", original)[:3] + data[at:at + packed]
+            seed = bytes([rows[method]]) + struct.pack("<I", original) + data[at:at + packed]
             with open(os.path.join(out, "seeds", "m%d_%d" % (method, count)), "wb") as handle:
                 handle.write(seed)
             count += 1

@@ -6,7 +6,8 @@
 # OUT_DIR/src/<set>/...      the files each archive was made from (the
 #                            driver compares extracted files with these)
 # OUT_DIR/arj/<set>.arj      made by Debian's arj from OUT_DIR/src/<set>
-#                            (late-path-method5.arj: late-path.arj with one byte changed)
+#                            (late-path-method5.arj: late-path.arj with one byte changed
+#                            and its header CRC made to match)
 # OUT_DIR/fixture/<case>.arj damaged or unusual archives, by our fixture writer
 # OUT_DIR/lzh/*.lzh          LZH archives of OUT_DIR/lzh/tree (make_lzh_archives.py)
 #
@@ -192,6 +193,16 @@ done
 rm -f "$out/methods_text.tmp"
 
 "$fixture_tool" --all "$out/fixture"
+# Random bytes as the appended archive (the same every run): no header id of
+# either format at the start, no garbled flag where an ARJ header keeps it.
+python3 - "$out/fixture/random-bytes.bin" <<'PY'
+import random, sys
+data = bytearray(random.Random(1202).getrandbits(8) for _ in range(5000))
+data[0] = 0x5A
+data[3] = 0x00
+data[8] &= 0xFE
+open(sys.argv[1], "wb").write(data)
+PY
 
 # Names beyond ASCII. arj on Linux stores the bytes of the names it is
 # given: UTF-8 names as today's systems write them, and names whose bytes
@@ -214,7 +225,7 @@ put late-path first.txt 202307140926.54 $'first\r\n'
 put late-path sub/second.txt 202307140926.54 $'second\r\n'
 arj_set late-path -m0 -- first.txt sub/second.txt
 python3 - "$out/arj/late-path.arj" "$out/arj/late-path-method5.arj" <<'PY'
-import struct, sys
+import struct, sys, zlib
 data = bytearray(open(sys.argv[1], "rb").read())
 main_size = struct.unpack_from("<H", data, 2)[0]
 at = 4 + main_size + 4  # behind the main header and its CRC
@@ -226,6 +237,8 @@ while True:  # the main header's extended headers
     at += size + 4
 assert data[at:at + 2] == b"\x60\xea"
 data[at + 9] = 5
+basic_size = struct.unpack_from("<H", data, at + 2)[0]
+struct.pack_into("<I", data, at + 4 + basic_size, zlib.crc32(bytes(data[at + 4:at + 4 + basic_size])))
 open(sys.argv[2], "wb").write(data)
 PY
 # LZH archives for Poradex: every method at every header level from the

@@ -1,25 +1,25 @@
 // The static-Huffman window loop with the LZH position alphabets: the first
-// byte picks -lh4- (even) or -lh5- (odd), the next two give the original
-// size (up to 65535), the rest is the packed data.
+// byte picks -lh4- (even) or -lh5- (odd), the next four give the original
+// size (little-endian), the rest is the packed data, with the checks of
+// fuzz_decode_checks.h.
 //
 // A longer run than the test command's:
 //   build/<dir>/tests/fuzz/fuzz_lzh_huffman -max_total_time=3600 CORPUS
+#include "fuzz_decode_checks.h"
 #include "fuzz_lzh_support.h"
 #include "programs/poradex/poradex_hooks.h"
 #include "tests/support/native_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
-  const char* path = FuzzWriteInput(data + 3, size - 3);
-  if (!OpenNativeArchive(path, &kPoradexHooks)) return 0;
-  SeekArchive(0);
+  if (size < 5) return 0;
+  const char* path = FuzzWriteMemberInput(data + 5, size - 5);
+  if (!OpenNativeArchive(path, FuzzCountingHooks(&kPoradexHooks))) return 0;
   uint8_t method = (data[0] & 1) ? '5' : '4';
   gSfx.member.method = method;
-  gSfx.member.originalSize = data[1] | (data[2] << 8);
-  gSfx.member.compressedSize = static_cast<int32_t>(size - 3);
-  gSfx.outputFile = CreateForWriting(kFuzzOutputPath);
-  DecodeMember(*FindMethod(method));
-  CloseFileHandle(gSfx.outputFile);
+  gSfx.member.dataPosition = 0;
+  gSfx.member.originalSize = ReadLe32(data + 1);
+  gSfx.member.compressedSize = size - 5;
+  FuzzDecodeChecked(*FindMethod(method));
   CloseNativeArchive();
   return 0;
 }

@@ -6,30 +6,38 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <string>
 
-inline const std::string& FuzzInputPath() {
-  static std::string path;
-  if (path.empty()) {
-    char pattern[] = "/tmp/fuzz_lzh_XXXXXX";
-    int fd = mkstemp(pattern);
+// A plain array rather than a std::string: the MemorySanitizer build has no
+// instrumented C++ library.
+inline const char* FuzzInputPath() {
+  static char path[] = "/tmp/fuzz_lzh_XXXXXX";
+  static bool made = false;
+  if (!made) {
+    int fd = mkstemp(path);
     if (fd >= 0) close(fd);
-    path = pattern;
-    atexit([] { unlink(path.c_str()); });
+    made = true;
+    atexit([] { unlink(path); });
   }
   return path;
 }
 
 inline const char* FuzzWriteInput(const uint8_t* data, size_t size) {
-  const std::string& path = FuzzInputPath();
-  FILE* file = fopen(path.c_str(), "wb");
+  const char* path = FuzzInputPath();
+  FILE* file = fopen(path, "wb");
   if (file == nullptr) abort();
   if (size > 0) fwrite(data, 1, size, file);
   fclose(file);
-  return path.c_str();
+  return path;
 }
 
-const char* const kFuzzOutputPath = "/dev/null";
-// Members are decoded only up to this size, so that a size field of 2 GiB
-// over a few bytes of input does not decode for minutes.
-const int32_t kFuzzLargestMember = 1 << 20;
+// A member's data alone, followed by bytes of 0xFF that a decoder reading
+// behind the member would take as 1 bits.
+inline const char* FuzzWriteMemberInput(const uint8_t* data, size_t size) {
+  const char* path = FuzzInputPath();
+  FILE* file = fopen(path, "wb");
+  if (file == nullptr) abort();
+  if (size > 0) fwrite(data, 1, size, file);
+  for (int i = 0; i < 64; ++i) fputc(0xFF, file);
+  fclose(file);
+  return path;
+}

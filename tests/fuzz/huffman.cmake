@@ -8,7 +8,11 @@
 #   mkdir -p fuzz_work/method4 && tests/fuzz/fuzz_arj_method4 -max_total_time=3600 \
 #     -timeout=10 fuzz_work/method4 test_data/arj_methods/seeds
 foreach(target fuzz_static_huffman fuzz_arj_method4)
-  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS merovin_hooks)
+  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS merovin_hooks
+    CORPORA tests/fuzz/${target}_corpus test_data/arj_methods/seeds)
+  if(SFX_MEMORY_SANITIZER)
+    continue()
+  endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}_corpus)
   add_test(NAME ${target}
            COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${target}>' -max_total_time=20 -timeout=10 '${work}' '${CMAKE_BINARY_DIR}/test_data/arj_methods/seeds'")

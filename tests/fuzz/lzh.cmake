@@ -3,8 +3,12 @@
 # -lh5- position alphabets. The test command runs each for 20 seconds; the
 # longer command is in each target's source.
 foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman)
-  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS poradex_hooks sfx_native_walk)
+  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS poradex_hooks sfx_native_walk
+    CORPORA fuzz_corpus/${target} test_data/lzh_seeds)
 endforeach()
+if(SFX_MEMORY_SANITIZER)
+  return()
+endif()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(lzh_seeds ${CMAKE_BINARY_DIR}/test_data/lzh_seeds)

@@ -53,9 +53,10 @@ std::string MessageOf(int index) {
   return std::string(NativeMessageAt(index).text) + " / " + NativeMessageAt(index).caption;
 }
 
-// One walk as the driver runs it; every non-folder member is extracted
-// through the method dispatch.
-WalkResult Walk(const std::string& path, int32_t archiveStart = 0, bool extract = true) {
+// One walk as the driver runs it; every non-folder member up to
+// `largestExtracted` bytes is extracted through the method dispatch.
+WalkResult Walk(const std::string& path, int64_t archiveStart = 0, bool extract = true,
+                uint64_t largestExtracted = UINT64_MAX) {
   WalkResult result;
   ClearNativeMessages();
   if (!OpenNativeArchive(path.c_str(), &kMerovinHooks, archiveStart)) {
@@ -67,7 +68,7 @@ WalkResult Walk(const std::string& path, int32_t archiveStart = 0, bool extract 
     SeenMember seen;
     seen.name = gSfx.member.storedName;
     seen.header = gSfx.member;
-    if (extract && !gSfx.member.isFolder) {
+    if (extract && !gSfx.member.isFolder && gSfx.member.originalSize <= largestExtracted) {
       NativeExtraction extraction = ExtractCurrentMember(output.c_str());
       seen.supported = extraction.supported;
       seen.passed = extraction.passed;
@@ -181,6 +182,25 @@ TEST(ArjRealArchiveTest, FolderEntryIsMarked) {
   EXPECT_TRUE(result.members[0].passed);
   EXPECT_TRUE(result.members[1].header.isFolder);
   EXPECT_EQ(result.members[1].header.compressedSize, 0);
+}
+
+// A set made by `arj -v`: the first volume's whole member comes out, the
+// member split across volumes is refused and said to be; a later volume
+// holds only the split member.
+TEST(ArjRealArchiveTest, VolumesOfASetRefuseTheSplitMember) {
+  WalkResult first = Walk(DataDir() + "/volume.arj");
+  EXPECT_EQ(first.outcome, WalkEnd);
+  ASSERT_EQ(NamesOf(first), std::vector<std::string>{"readme.txt"});
+  EXPECT_TRUE(first.members[0].passed);
+  EXPECT_EQ(first.members[0].output, ReadWholeFile(DataDir() + "/src/readme.txt"));
+  EXPECT_EQ(first.messages, std::vector<std::string>{kVolumeMessage});
+  for (const char* later : {"/volume.a01", "/volume.a02"}) {
+    SCOPED_TRACE(later);
+    WalkResult result = Walk(DataDir() + later);
+    EXPECT_EQ(result.outcome, WalkEnd);
+    EXPECT_TRUE(result.members.empty());
+    EXPECT_EQ(result.messages, std::vector<std::string>{kVolumeMessage});
+  }
 }
 
 TEST(ArjRealArchiveTest, ArchiveBehindAStub) {
@@ -371,6 +391,39 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       EXPECT_EQ(member.passed, expected) << member.name;
     }
   }
+}
+
+// A stored member of 2.25 GiB (a hole in a sparse file): its sizes are
+// taken unsigned, and the member behind it is found at its 64-bit position
+// and extracted from there.
+TEST(ArjFixtureWalkTest, MembersBeyondTwoGib) {
+  const uint64_t kHuge = 0x90000000;
+  fx::Archive archive;
+  fx::Member huge = fx::StoredMember("huge.bin", "");
+  huge.compressedSize = huge.originalSize = static_cast<int64_t>(kHuge);
+  huge.crc = 0;
+  archive.members = {fx::StoredMember("before.txt", "before the hole"), huge,
+                     fx::StoredMember("after.txt", "after the hole")};
+  fx::Layout layout;
+  std::vector<uint8_t> bytes = fx::BuildArchive(archive, &layout);
+  std::string path = TempPath("huge.arj");
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  size_t split = layout.dataOffsets[1];
+  fwrite(bytes.data(), 1, split, file);
+  ASSERT_EQ(fseeko(file, static_cast<off_t>(split + kHuge), SEEK_SET), 0);
+  fwrite(bytes.data() + split, 1, bytes.size() - split, file);
+  fclose(file);
+  WalkResult result = Walk(path, 0, true, 1000);
+  unlink(path.c_str());
+  EXPECT_EQ(result.outcome, WalkEnd);
+  ASSERT_EQ(NamesOf(result), (std::vector<std::string>{"before.txt", "huge.bin", "after.txt"}));
+  EXPECT_EQ(result.members[1].header.compressedSize, kHuge);
+  EXPECT_EQ(result.members[1].header.originalSize, kHuge);
+  EXPECT_EQ(result.members[1].header.nextHeaderPosition, static_cast<int64_t>(split + kHuge));
+  EXPECT_EQ(result.members[2].header.dataPosition, static_cast<int64_t>(layout.dataOffsets[2] + kHuge));
+  EXPECT_TRUE(result.members[2].passed);
+  EXPECT_EQ(result.members[2].output, fx::Bytes("after the hole"));
 }
 
 TEST(ArjFixtureWalkTest, MembersComeOutWithTheirBytes) {

@@ -13,6 +13,10 @@ const char* const kNoArchive = "Couldn't find attached archive.\rSyntax: COPY /b
 const char* const kNoArchiveCaption = "Quorvex Arj SFX";
 const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
 const char* const kFailed = "The remaining hilited file( s ) failed CRC validation";
+const char* const kDamagedText = "The attached archive is damaged: what follows the damage cannot be read.";
+const char* const kDamagedCaption = "Archive error..";
+const char* const kDamagedStatus = "Extraction incomplete: the attached archive is damaged";
+const char* const kVolumeText = "Multi-volume archives are not supported";
 
 // Times of the source files (make_wine_data.sh sets them in UTC; arj on
 // Linux marks its members as made on a Unix host and stores the Unix time).
@@ -333,10 +337,23 @@ std::vector<Case> MerovinCases() {
   add(Make("damaged", "unsupported-method-after-skip", "fixture/method5-first.arj",
            {Start(), SetSel(0, false), Extract(), Status(kPassed), List("-a.txt|-b.txt"),
             Written("b.txt", "text:bravo\r\n", kFixture), Exit()}));
+  // A member running past the end of the file: the members before it are
+  // listed and extracted, the damage is said on each walk, and the
+  // extraction never reports success.
   add(Make("damaged", "cut-inside-data", "fixture/cut-data.arj",
-           {Start(), Extract(), Status(kFailed), List("-a.txt|-b.txt|+big100000.bin"),
-            Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture),
-            Written("big100000.bin", "any", kFixture), Exit()}));
+           {Start(), Box(kDamagedText, kDamagedCaption), List("+a.txt|+b.txt"), Extract(),
+            Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), List("-a.txt|-b.txt"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture), Exit()}));
+  add(Make("damaged", "random-bytes-after-stub", "fixture/random-bytes.bin",
+           {Start(), Box("Can't read archive header", "Error..."), ListCount(0, 0), Extract(),
+            Status("Can't read archive header"), Exit()}));
+  add(Make("damaged", "header-crc-mismatch", "fixture/bad-header-crc.arj",
+           {Start(), Box(kDamagedText, kDamagedCaption), List("+a.txt"), Extract(),
+            Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), List("-a.txt"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Exit()}));
+  add(Make("damaged", "member-continues-on-next-volume", "fixture/volume-continues.arj",
+           {Start(), Box(kVolumeText, "Unsupported..."), List("+a.txt"), Extract(), Box(kVolumeText, "Unsupported..."),
+            Status(kPassed), List("-a.txt"), Written("a.txt", "text:alpha\r\n", kFixture), Exit()}));
   add(Make("damaged", "old-first-header-dos-host", "fixture/first-header-30.arj",
            {Start(), Extract(), Status(kPassed), Written("a.txt", "text:alpha\r\n", kFixture),
             Written("b.txt", "text:bravo\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture),

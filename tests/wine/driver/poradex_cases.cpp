@@ -63,6 +63,9 @@ std::vector<Case> PoradexCases() {
                         Written("one.bin", "data:lzh/tree/deep/nested/one.bin", kUnixStamp),
                         Written("readme.txt", "data:lzh/tree/docs/readme.txt", kUnixStamp),
                         Written("empty.bin", "text:", kUnixStamp), Exit()}));
+  cases.push_back(Make("poradex", "random-bytes-after-stub", "fixture/random-bytes.bin",
+                       {Start(), Box("Can't read archive header", "Error..."), ListCount(0, 0), Extract(),
+                        Status("Can't read archive header"), Exit()}));
   Case cut = Make("poradex", "stub-cut-short", "",
                   {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
                    Exit()});
