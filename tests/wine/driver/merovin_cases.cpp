@@ -13,9 +13,6 @@ const char* const kNoArchive = "Couldn't find attached archive.\rSyntax: COPY /b
 const char* const kNoArchiveCaption = "Quorvex Arj SFX";
 const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
 const char* const kFailed = "The remaining hilited file( s ) failed CRC validation";
-const char* const kDamagedText = "The attached archive is damaged: what follows the damage cannot be read.";
-const char* const kDamagedCaption = "Archive error..";
-const char* const kDamagedStatus = "Extraction incomplete: the attached archive is damaged";
 const char* const kVolumeText = "Multi-volume archives are not supported";
 
 // Times of the source files (make_wine_data.sh sets them in UTC; arj on

@@ -63,9 +63,11 @@ std::vector<Case> PoradexCases() {
                         Written("one.bin", "data:lzh/tree/deep/nested/one.bin", kUnixStamp),
                         Written("readme.txt", "data:lzh/tree/docs/readme.txt", kUnixStamp),
                         Written("empty.bin", "text:", kUnixStamp), Exit()}));
+  // Bytes that are neither a header nor the end mark where the first header
+  // should be: a damaged archive, on each walk, and no success.
   cases.push_back(Make("poradex", "random-bytes-after-stub", "fixture/random-bytes.bin",
-                       {Start(), Box("Can't read archive header", "Error..."), ListCount(0, 0), Extract(),
-                        Status("Can't read archive header"), Exit()}));
+                       {Start(), Box(kDamagedText, kDamagedCaption), ListCount(0, 0), Extract(),
+                        Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), Exit()}));
   Case cut = Make("poradex", "stub-cut-short", "",
                   {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
                    Exit()});

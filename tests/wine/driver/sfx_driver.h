@@ -8,6 +8,12 @@
 
 namespace sfxdriver {
 
+// What both programs say of a damaged archive: a message box on every walk
+// that meets the damage, and the status line after an extraction walk.
+const char* const kDamagedText = "The attached archive is damaged: what follows the damage cannot be read.";
+const char* const kDamagedCaption = "Archive error..";
+const char* const kDamagedStatus = "Extraction incomplete: the attached archive is damaged";
+
 // How the self-extracting file is put together from the built stub.
 enum class Shape {
   Bare,      // the stub alone
