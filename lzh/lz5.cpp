@@ -36,7 +36,7 @@ DecodeStatus DecodeLz5() {
   // The flag byte sits in the low 8 bits; bit 8 and up mark the items
   // still to come, so it is read again once they are used up.
   uint32_t flags = 0;
-  while (ring.left > 0) {
+  while (ring.left > 0 && !gSfx.outputFailed) {
     flags >>= 1;
     uint8_t b0, b1;
     if ((flags & 0x100) == 0) {

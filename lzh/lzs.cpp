@@ -41,7 +41,7 @@ DecodeStatus DecodeLzs() {
   ResetArchiveInput();
   LzsBits bits = {0, 0};
   DecodeStatus status = DecodeIntact;
-  while (ring.left > 0) {
+  while (ring.left > 0 && !gSfx.outputFailed) {
     uint32_t literal, value, position, length;
     if (!TakeLzsBits(bits, 1, &literal) || !TakeLzsBits(bits, literal ? 8 : kLzsPositionBits, &value)) {
       status = DecodeInputExhausted;
