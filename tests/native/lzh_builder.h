@@ -194,6 +194,19 @@ struct TempFile {
   ~TempFile() { unlink(path.c_str()); }
 };
 
+// The members' bytes as lhasa prints them (`lhasa pq`), checksums or not:
+// the second opinion on hand-built archives.
+inline Bytes LhasaPrints(const std::string& archive) {
+  Bytes printed;
+  FILE* pipe = popen(("lhasa pq '" + archive + "' 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return printed;
+  uint8_t chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) printed.insert(printed.end(), chunk, chunk + got);
+  pclose(pipe);
+  return printed;
+}
+
 // What the walk reported of one member.
 struct Seen {
   std::string storedName;

@@ -162,14 +162,7 @@ TEST(LzhHuffman, LhxReachesBackHalfAMegabyteAsLhasaReadsIt) {
   EXPECT_TRUE(walk.members[0].extracted);
   EXPECT_TRUE(walk.members[0].output == expected);
 
-  std::string command = "lhasa pq '" + archive.path + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  Bytes lhasa;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) lhasa.insert(lhasa.end(), chunk, chunk + got);
-  pclose(pipe);
+  Bytes lhasa = LhasaPrints(archive.path);
   EXPECT_TRUE(lhasa == expected) << "lhasa gave " << lhasa.size() << " bytes of " << expected.size();
 }
 
