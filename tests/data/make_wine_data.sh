@@ -276,11 +276,15 @@ put lzh-cp437 Grün.txt 202307140926.54 $'gruen\r\n'
 named_lzh names-cp437.lzh Cp437 1 lzh-cp437 Grün.txt
 rm -rf "$out/lzh-names-classes"
 
-# A hand-built level-2 archive whose directory headers say "C:" (no LZH
-# archiver here writes one): a folder entry C:, C:\x.txt, and good.txt. Each
-# header carries its header CRC in an extended header of kind 0.
-python3 - "$out/lzh/drive-directory.lzh" <<'PY'
-import struct, sys
+# Hand-built LZH archives, each header with its checksum (levels 0 and 1)
+# or its header CRC in an extended header of kind 0 (level 2):
+#   drive-directory.lzh   directory headers that say "C:" (no LZH archiver
+#                         here writes one): a folder entry C:, C:\x.txt, good.txt
+#   damaged-crc-level2.lzh, damaged-sum-level0.lzh
+#                         a.txt, then b.txt whose header has a byte flipped, c.txt
+#   damaged-cut-data.lzh  a.txt, b.txt, c.txt whose data the file cuts short
+python3 - "$out/lzh" <<'PY'
+import os, struct, sys
 
 def crc16(data):
     crc = 0
@@ -304,9 +308,38 @@ def member(method, directory, name, data):
     header = header[:crc_at] + struct.pack("<H", crc16(header)) + header[crc_at + 2:]
     return header + data
 
-archive = (member(b"-lhd-", b"C:\xff", b"", b"") + member(b"-lh0-", b"C:\xff", b"x.txt", b"drive x\r\n") +
-           member(b"-lh0-", b"", b"good.txt", b"good\r\n") + b"\0")
-open(sys.argv[1], "wb").write(archive)
+# 2023-07-14 09:26:54 in DOS form, the time the level-2 headers keep as Unix time.
+DOS_STAMP = (((2023 - 1980) << 9 | 7 << 5 | 14) << 16) | (9 << 11 | 26 << 5 | 27)
+
+def level0(name, data):
+    rest = struct.pack("<5sIIIBBB", b"-lh0-", len(data), len(data), DOS_STAMP, 0x20, 0, len(name))
+    rest += name + struct.pack("<H", crc16(data))
+    return bytes([len(rest), sum(rest) & 0xFF]) + rest + data
+
+def write(name, archive):
+    open(os.path.join(sys.argv[1], name), "wb").write(archive)
+
+write("drive-directory.lzh",
+      member(b"-lhd-", b"C:\xff", b"", b"") + member(b"-lh0-", b"C:\xff", b"x.txt", b"drive x\r\n") +
+      member(b"-lh0-", b"", b"good.txt", b"good\r\n") + b"\0")
+texts = [(b"a.txt", b"alpha\r\n"), (b"b.txt", b"bravo\r\n"), (b"c.txt", b"charlie\r\n")]
+def level2(name, data):
+    return member(b"-lh0-", b"", name, data)
+
+for maker, name, flipped_at in ((level2, "damaged-crc-level2.lzh", 19), (level0, "damaged-sum-level0.lzh", 15)):
+    headers = [maker(*text) for text in texts]
+    second = bytearray(headers[1])
+    second[flipped_at] ^= 0x01  # a byte of the time stamp
+    write(name, headers[0] + bytes(second) + headers[2] + b"\0")
+whole = b"".join(level2(*text) for text in texts)
+write("damaged-cut-data.lzh", whole[:-4])
 PY
 lhasa t "$out/lzh/drive-directory.lzh" >/dev/null
+# The extractor has to meet the damage too: it reads no header after a.txt
+# in the flipped ones (and says nothing of it), and fails c.txt's CRC.
+for damaged in damaged-crc-level2 damaged-sum-level0; do
+  members=$(lhasa l "$out/lzh/$damaged.lzh" | awk '/ Total /{print $2}' | tail -1)
+  [[ "$members" == 1 ]] || { echo "lhasa lists $members members in $damaged.lzh" >&2; exit 1; }
+done
+if lhasa t "$out/lzh/damaged-cut-data.lzh" >/dev/null 2>&1; then echo "lhasa passes damaged-cut-data.lzh" >&2; exit 1; fi
 echo "wine test data in $out"

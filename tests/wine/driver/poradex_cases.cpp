@@ -68,6 +68,24 @@ std::vector<Case> PoradexCases() {
   cases.push_back(Make("poradex", "random-bytes-after-stub", "fixture/random-bytes.bin",
                        {Start(), Box(kDamagedText, kDamagedCaption), ListCount(0, 0), Extract(),
                         Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), Exit()}));
+  // A header whose check fails after the first member, at level 2 (its
+  // CRC) and at level 0 (its checksum byte), and a member whose data the
+  // file cuts short: the members before are listed and extracted, the
+  // damage is said on each walk, and no success.
+  const char* const kHandBuiltStamp = "utc:2023-07-14 09:26:54";
+  for (const char* damaged : {"damaged-crc-level2", "damaged-sum-level0"}) {
+    bool level0 = std::string(damaged) == "damaged-sum-level0";
+    cases.push_back(Make("poradex", damaged, std::string("lzh/") + damaged + ".lzh",
+                         {Start(), Box(kDamagedText, kDamagedCaption), ListSet("+a.txt"), Extract(),
+                          Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), ListSet("-a.txt"),
+                          Written("a.txt", "text:alpha\r\n", level0 ? "dos:2023-07-14 09:26:54" : kHandBuiltStamp),
+                          Absent("b.txt"), Exit()}));
+  }
+  cases.push_back(Make("poradex", "damaged-cut-data", "lzh/damaged-cut-data.lzh",
+                       {Start(), Box(kDamagedText, kDamagedCaption), ListSet("+a.txt|+b.txt"), Extract(),
+                        Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), ListSet("-a.txt|-b.txt"),
+                        Written("a.txt", "text:alpha\r\n", kHandBuiltStamp),
+                        Written("b.txt", "text:bravo\r\n", kHandBuiltStamp), Absent("c.txt"), Exit()}));
   Case cut = Make("poradex", "stub-cut-short", "",
                   {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
                    Exit()});
