@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times Poradex's decoders (sfx_bench --lzh: a native Release build without
 # sanitizers, and the Windows build under Wine) beside lhasa, 7z and unar on
-# archives packed by the Java LHA library as -lh5- and as -lh1- (level 2):
+# archives packed by the Java LHA library as -lh5-, -lh6-, -lh7- and -lh1-
+# (level 2):
 # about 100 MB of mixed data (the same data as compare.sh), and the
 # benchmark tree (tree_archives.sh). 7-Zip has no -lh1-. Prints each time
 # and the ratio peer time / our time (above 1: we are faster), of the
@@ -26,24 +27,27 @@ lzh_table() {
     "rm -rf '$out' && mkdir -p '$out' && '$bench' --lzh --write '$out' '$archive'"
   table_add "lhasa t" "lhasa t '$archive'"
   table_add "unar -o (writing)" "rm -rf '$out' && unar -q -f -o '$out' '$archive'"
-  if [ "$method" = lh5 ]; then table_add "7z t" "7z t '$archive'"; fi
+  if [ "$method" != lh1 ]; then table_add "7z t" "7z t '$archive'"; fi
   table_run
   line="  ratios (peer / ours): lhasa t $(ratios_of $((peers + 1)) 0)"
-  if [ "$method" = lh5 ]; then line="$line, 7z t $(ratios_of $((peers + 3)) 0)"; fi
+  if [ "$method" != lh1 ]; then line="$line, 7z t $(ratios_of $((peers + 3)) 0)"; fi
   echo "$line, unar $(ratios_of $((peers + 2)) "$peers") (both writing)"
   own_rows_summary
   rm -rf "$out"
 }
 
-case " $sets " in *" corpus "*)
-  if [ ! -f "$work/lzh.done" ]; then
-    mkdir -p "$work/classes"
-    javac -cp "$jar" -d "$work/classes" "$root/tests/data/MakeLzhArchives.java"
-    java -cp "$jar:$work/classes" MakeLzhArchives "$data" "$work" -lh5-,-lh1- 2
-    touch "$work/lzh.done"
-  fi
-esac
-for method in lh5 lh1; do
+methods="lh5 lh6 lh7 lh1"
+for method in $methods; do
+  case " $sets " in *" corpus "*)
+    if [ ! -f "$work/lzh-$method.done" ]; then
+      mkdir -p "$work/classes"
+      javac -cp "$jar" -d "$work/classes" "$root/tests/data/MakeLzhArchives.java"
+      java -cp "$jar:$work/classes" MakeLzhArchives "$data" "$work" "-$method-" 2
+      touch "$work/lzh-$method.done"
+    fi
+  esac
+done
+for method in $methods; do
   case " $sets " in *" corpus "*)
     lzh_table "corpus, -$method-" $method "$work/jlha-$method-level2.lzh" "$original"
   esac

@@ -10,6 +10,9 @@
 #                            and its header CRC made to match)
 # OUT_DIR/fixture/<case>.arj damaged or unusual archives, by our fixture writer
 # OUT_DIR/lzh/*.lzh          LZH archives of OUT_DIR/lzh/tree (make_lzh_archives.py)
+# OUT_DIR/lzhfix/<case>.lzh  LZH archives no archiver at hand writes, by our
+#                            writer beside the fixture tool (lzh_fixture_tool),
+#                            with their files in OUT_DIR/src/<case>
 #
 # Every source file gets a fixed modification time. arj on Linux marks its
 # members as made on a Unix host and stores the Unix time; the Java LHA
@@ -27,7 +30,7 @@ command -v arj >/dev/null || { echo "make_wine_data.sh: arj is missing" >&2; exi
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -rf "$out/src" "$out/arj" "$out/fixture" "$out/lzh" "$out/run"
+rm -rf "$out/src" "$out/arj" "$out/fixture" "$out/lzh" "$out/lzhfix" "$out/run"
 mkdir -p "$out/src" "$out/arj" "$out/fixture"
 src=$out/src
 
@@ -342,4 +345,12 @@ for damaged in damaged-crc-level2 damaged-sum-level0; do
   [[ "$members" == 1 ]] || { echo "lhasa lists $members members in $damaged.lzh" >&2; exit 1; }
 done
 if lhasa t "$out/lzh/damaged-cut-data.lzh" >/dev/null 2>&1; then echo "lhasa passes damaged-cut-data.lzh" >&2; exit 1; fi
+
+# Archives no archiver at hand writes, by our own writer.
+"$(dirname "$fixture_tool")/lzh_fixture_tool" "$out"
+# -lhx-: lhasa's second opinion on what our writer made.
+(cd "$src/lhx" && for name in far2.txt far3.txt; do
+  lhasa pq "$out/lzhfix/lhx.lzh" "$name" | cmp -s - "$name" ||
+    { echo "make_wine_data.sh: lhasa reads $name of lhx.lzh otherwise" >&2; exit 1; }
+done)
 echo "wine test data in $out"

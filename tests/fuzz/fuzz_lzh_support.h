@@ -36,3 +36,22 @@ inline const char* FuzzWriteInput(const uint8_t* data, size_t size, int junkByte
 inline const char* FuzzWriteMemberInput(const uint8_t* data, size_t size) {
   return FuzzWriteInput(data, size, 64);
 }
+
+#include "fuzz_decode_checks.h"
+#include "programs/poradex/poradex_hooks.h"
+#include "tests/support/native_walk.h"
+
+// One member of `method`: the first four bytes of `data` give the original
+// size (little-endian, any size to 4 GiB - 1), the rest is the packed data,
+// decoded through Poradex's dispatch with the checks of fuzz_decode_checks.h.
+inline void FuzzLzhMethod(uint8_t method, const uint8_t* data, size_t size) {
+  if (size < 4) return;
+  const char* path = FuzzWriteMemberInput(data + 4, size - 4);
+  if (!OpenNativeArchive(path, FuzzCountingHooks(&kPoradexHooks))) return;
+  gSfx.member.method = method;
+  gSfx.member.dataPosition = 0;
+  gSfx.member.originalSize = ReadLe32(data);
+  gSfx.member.compressedSize = size - 4;
+  FuzzDecodeChecked(*FindMethod(method));
+  CloseNativeArchive();
+}

@@ -1,8 +1,9 @@
 # Fuzz targets of the lzh area: the header walk of every level (with the
-# members it finds decoded), -lh1-, and the window loop with the -lh4- and
-# -lh5- position alphabets. The test command runs each for 20 seconds; the
-# longer command is in each target's source.
-foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman)
+# members it finds decoded), -lh1-, LArc's -lz5- and -lzs-, and the window
+# loop with the position alphabets and windows of -lh4- to -lh7- and -lhx-.
+# The test command runs each for 20 seconds; the longer command is in each
+# target's source.
+foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman fuzz_lz5 fuzz_lzs)
   sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS poradex_hooks sfx_native_walk
     CORPORA fuzz_corpus/${target} test_data/lzh_seeds)
 endforeach()
@@ -17,7 +18,7 @@ add_test(NAME lzh_make_fuzz_seeds
                  ${lzh_seeds} --small)
 set_tests_properties(lzh_make_fuzz_seeds PROPERTIES FIXTURES_SETUP lzh_seeds TIMEOUT 120)
 
-foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman)
+foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman fuzz_lz5 fuzz_lzs)
   set(corpus ${CMAKE_BINARY_DIR}/fuzz_corpus/${target})
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${target}_run

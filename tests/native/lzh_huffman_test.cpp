@@ -129,7 +129,8 @@ TEST(LzhHuffman, LhxReachesBackHalfAMegabyteAsLhasaReadsIt) {
   StaticBlock block = FlatBlock(20, 5);
   BitWriter writer;
   Bytes expected;
-  for (int b = 0; b < 5; ++b) {
+  // 600,000 literals fill the window, then copies go all the way back.
+  for (int b = 0; b < 14; ++b) {
     unsigned symbols = 60000;
     PutBlockHeader(writer, symbols, block);
     BlockWriter out(writer, block);
@@ -142,7 +143,7 @@ TEST(LzhHuffman, LhxReachesBackHalfAMegabyteAsLhasaReadsIt) {
       }
       unsigned d = 65536 + random() % (524288 - 65536);
       if (i % 97 == 0) d = 524287;
-      unsigned length = 3 + random() % 254;
+      unsigned length = i % 10 == 0 ? 256 : 3 + random() % 60;
       out.Copy(length, d);
       for (unsigned k = 0; k < length; ++k) expected.push_back(expected[expected.size() - d - 1]);
     }

@@ -39,18 +39,46 @@ std::vector<Case> PoradexCases() {
   std::vector<Case> cases = {Bare("poradex-bare", "Poradex.exe"), Bare("poradex-renamed", "setup.exe")};
 
   // Every method at every level: the whole tree, folders included.
-  for (const char* method : {"lh0", "lh1", "lh4", "lh5"}) {
-    for (int level = 0; level <= 2; ++level) {
+  for (const char* method : {"lh0", "lh1", "lh4", "lh5", "lh6", "lh7", "lz4", "lz5", "lzs"}) {
+    for (int level = 0; level <= 3; ++level) {
       std::string name = std::string("jlha-") + method + "-level" + std::to_string(level);
       cases.push_back(Make("poradex", name, "lzh/" + name + ".lzh",
                            {Start(), State("paths:on policy:confirm select:all"), ListSet(kTreeEntries), Extract(),
                             Status(kPassed), ListCount(10, 0),
-                            WrittenTree("", "lzh/tree", level == 2 ? kUnixStamp : kDosStamp), Exit()}));
+                            WrittenTree("", "lzh/tree", level >= 2 ? kUnixStamp : kDosStamp), Exit()}));
     }
+  }
+
+  // Archives of ours for what no archiver at hand writes
+  // (tests/fixtures/lzh_fixture_tool): -lhx- with copies from half a
+  // megabyte back, an OS-9 archiver's short level-2 totals, an Amiga
+  // archiver's empty folder, and a classic Mac OS archiver's MacBinary
+  // member beside a plain one.
+  struct Fixture {
+    const char* name;
+    const char* entries;
+    int members;
+  } fixtures[] = {
+      {"lhx", "+far2.txt|+far3.txt", 2},
+      {"os9", "+after.txt|+os9.txt", 2},
+      {"amiga", "+empty\\|+full\\file.txt", 2},
+      {"mac", "+Read Me|+plain.txt", 2},
+  };
+  for (const Fixture& f : fixtures) {
+    cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",
+                         {Start(), ListSet(f.entries), Extract(), Status(kPassed), ListCount(f.members, 0),
+                          WrittenTree("", std::string("src/") + f.name, kUnixStamp), Exit()}));
   }
   cases.push_back(Make("poradex", "jlha-command", "lzh/jlha-cli.lzh",
                        {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
                         WrittenTree("", "lzh/tree", kUnixStamp), Exit()}));
+
+  // A method still unsupported: the message, and the existing file keeps
+  // its bytes.
+  cases.push_back(Make("poradex", "lzh-unsupported-keeps-file", "lzhfix/unsupported.lzh",
+                       {Seed("a.txt", "precious\r\n"), Start(), List("+a.txt|+b.txt"), Extract(),
+                        Box("Unsupported compression method", "Unable to extract..."),
+                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Untouched("a.txt"), Exit()}));
 
   // The shell's behaviour in Poradex: no stored paths, an existing file.
   cases.push_back(Make("poradex", "without-paths-and-confirm", "lzh/jlha-lh5-level2.lzh",
