@@ -9,7 +9,8 @@
 # medians and, in brackets, of the best runs.
 # Usage: tests/bench/compare_lzh.sh [WORK_FOLDER]   (default /tmp/sfx_bench;
 # ROUNDS=N runs each command N times, default 5; BENCH_SETS="corpus" or
-# "tree" times one set only; BENCH_WINE=0 leaves out the Windows build)
+# "tree" times one set only; BENCH_METHODS="lh6 lh7" times those methods
+# only; BENCH_WINE=0 leaves out the Windows build)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/bench/bench_common.sh"
 
@@ -36,7 +37,7 @@ lzh_table() {
   rm -rf "$out"
 }
 
-methods="lh5 lh6 lh7 lh1"
+methods=${BENCH_METHODS:-lh5 lh6 lh7 lh1}
 for method in $methods; do
   case " $sets " in *" corpus "*)
     if [ ! -f "$work/lzh-$method.done" ]; then

@@ -73,12 +73,17 @@ std::vector<Case> PoradexCases() {
                        {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
                         WrittenTree("", "lzh/tree", kUnixStamp), Exit()}));
 
-  // A method still unsupported: the message, and the existing file keeps
-  // its bytes.
+  // A method still unsupported: the message, the walk stops there, and
+  // nothing is written: an existing file keeps its bytes, and without one
+  // no file appears (the case's folder must hold only what a step names).
   cases.push_back(Make("poradex", "lzh-unsupported-keeps-file", "lzhfix/unsupported.lzh",
                        {Seed("a.txt", "precious\r\n"), Start(), List("+a.txt|+b.txt"), Extract(),
                         Box("Unsupported compression method", "Unable to extract..."),
                         Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Untouched("a.txt"), Exit()}));
+  cases.push_back(Make("poradex", "lzh-unsupported-writes-nothing", "lzhfix/unsupported.lzh",
+                       {Start(), List("+a.txt|+b.txt"), Extract(),
+                        Box("Unsupported compression method", "Unable to extract..."),
+                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Exit()}));
 
   // The shell's behaviour in Poradex: no stored paths, an existing file.
   cases.push_back(Make("poradex", "without-paths-and-confirm", "lzh/jlha-lh5-level2.lzh",
