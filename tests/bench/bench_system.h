@@ -8,3 +8,5 @@ double BenchSeconds();
 long BenchPeakResidentKiB();
 // Where --check sends the members.
 extern const char kBenchNullDevice[];
+// Makes every missing folder of a "/"-separated folder path.
+void BenchMakeFolders(const char* folder);

@@ -1,7 +1,10 @@
 #include "bench_system.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
+
+#include <string>
 
 double BenchSeconds() {
   timespec now;
@@ -16,3 +19,10 @@ long BenchPeakResidentKiB() {
 }
 
 const char kBenchNullDevice[] = "/dev/null";
+
+void BenchMakeFolders(const char* folder) {
+  std::string path = folder;
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+    mkdir(path.substr(0, at).c_str(), 0777);
+  mkdir(path.c_str(), 0777);
+}

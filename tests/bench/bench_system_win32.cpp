@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <string>
+
 #include "shell/native_support.h"
 #include "shell/sfx_platform.h"
 
@@ -40,4 +42,12 @@ SfxFile OpenForReading(const char* path) {
 SfxFile CreateForWriting(const char* path) {
   char16_t wide[kBenchPathUnits];
   return WidePath(path, wide) ? CreateForWriting(wide) : kInvalidFile;
+}
+
+void BenchMakeFolders(const char* folder) {
+  std::string path = folder;
+  char16_t wide[kBenchPathUnits];
+  for (size_t at = path.find('/', 3); at != std::string::npos; at = path.find('/', at + 1))
+    if (WidePath(path.substr(0, at).c_str(), wide)) CreateDirectoryW(reinterpret_cast<wchar_t*>(wide), nullptr);
+  if (WidePath(folder, wide)) CreateDirectoryW(reinterpret_cast<wchar_t*>(wide), nullptr);
 }

@@ -5,7 +5,8 @@
 // and flags, to time under Wine the code the stubs run.
 //   sfx_bench [--lzh] [--check | --write FOLDER] [--repeat N] [--fold tables|carryless] ARCHIVE
 // --check (the default) sends the members to the null device, so only decoding and
-// the checksum are timed; --write extracts them into FOLDER (flat names).
+// the checksum are timed; --write extracts them into FOLDER with their
+// stored paths, as the stubs do with "Use Stored Paths".
 // Folder and link members are skipped: they carry no data. --fold keeps the
 // checksum to its tables, or asks for carry-less multiplication (refused
 // where the processor lacks it); by default the program's own choice.
@@ -62,6 +63,23 @@ int Usage() {
 uint32_t& CarrylessFoldFlag(const FormatHooks* hooks) {
   if (hooks == &kPoradexHooks) return static_cast<Crc16Tables*>(gSfx.checksumTable)->foldCarryless;
   return static_cast<Crc32Tables*>(gSfx.checksumTable)->foldCarryless;
+}
+
+// Where --write puts the current member: its stored path under the folder.
+// The member's folder is made only when it differs from the last member's,
+// as the stubs do, since members of one folder mostly follow one another.
+std::string MemberOutputPath(const char* folder, std::string* madeFolder) {
+  std::string name = gSfx.member.storedName;
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  size_t start = name.find_first_not_of('/');
+  std::string path = std::string(folder) + "/" + (start == std::string::npos ? "" : name.substr(start));
+  std::string parent = path.substr(0, path.find_last_of('/'));
+  if (parent != *madeFolder) {
+    BenchMakeFolders(parent.c_str());
+    *madeFolder = parent;
+  }
+  return path;
 }
 
 }  // namespace
@@ -125,13 +143,11 @@ int main(int argc, char** argv) {
       fprintf(stderr, "cannot open %s\n", kBenchNullDevice);
       return 1;
     }
+    std::string madeFolder;
     WalkNativeArchive([&] {
       if (gSfx.member.isFolder || gSfx.member.isLink) return true;
       std::string output;
-      if (folder != nullptr) {
-        std::string name = gSfx.member.storedName;
-        output = std::string(folder) + "/" + name.substr(name.find_last_of("/\\") + 1);
-      }
+      if (folder != nullptr) output = MemberOutputPath(folder, &madeFolder);
       ++members;
       bytes += gSfx.member.originalSize;
       size_t before = gLiveBytes;
