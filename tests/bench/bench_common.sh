@@ -1,14 +1,17 @@
-# Shared by compare.sh and compare_lzh.sh (sourced, not run): the Release
-# build of sfx_bench, its Windows build (the stubs' compiler and flags:
-# mingw-w64, 32-bit, -Os) run under Wine, the ~100 MB mixed data set and the
-# benchmark tree, interleaved timing and the printed table.
-# Before sourcing, set `root` (the source tree). Afterwards: $bench (the
-# benchmark program), $wine_bench (its Windows build, empty when Wine or
-# the cross compiler is missing or BENCH_WINE=0), $work (the work folder,
-# first argument or /tmp/sfx_bench), $data (the data set), $original (its
-# size in bytes), $rounds (ROUNDS, default 5), $sets (BENCH_SETS: "corpus",
-# "tree" or both, the default), and the tree of tree_archives.sh when the
-# tree is one of them.
+# Shared by compare.sh, compare_lzh.sh and end_to_end.sh (sourced, not
+# run): the Release build of sfx_bench, its Windows build (the stubs'
+# compiler and flags: mingw-w64, 32-bit, -Os) run under Wine, the ~100 MB
+# mixed data set and the benchmark tree, interleaved timing and the printed
+# table.
+# Before sourcing, set `root` (the source tree), and optionally
+# `bench_windows_targets`, the Windows build's targets (default sfx_bench).
+# Afterwards: $bench (the benchmark program), $wine_bench (its Windows
+# build, empty when Wine or the cross compiler is missing or BENCH_WINE=0),
+# $windows_build (that build's folder), $work (the work folder, first
+# argument or /tmp/sfx_bench), $data (the data set, made when the corpus is
+# one of the sets) and $original (its size in bytes, else 0), $rounds
+# (ROUNDS, default 5), $sets (BENCH_SETS: "corpus", "tree" or both, the
+# default), and the tree of tree_archives.sh when the tree is one of them.
 set -euo pipefail
 work=${1:-/tmp/sfx_bench}
 build=$root/build/bench-release
@@ -34,13 +37,15 @@ if [ "${BENCH_WINE:-1}" = 1 ] && command -v wine > /dev/null && command -v i686-
     exec "$root/tests/wine/with_wine_session.sh" --build-dir "$windows_build" bash "$0" "$work"
   fi
   cmake -G Ninja -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" > /dev/null
-  ninja -C "$windows_build" sfx_bench > /dev/null
+  ninja -C "$windows_build" ${bench_windows_targets:-sfx_bench} > /dev/null
   wine_bench=$windows_build/tests/bench/sfx_bench.exe
 fi
 
 # Manual pages and documentation text, binaries over 100 KiB and the test
 # corpus with its 20 MiB file: about 100 MB.
 data=$work/data
+original=0
+case " $sets " in *" corpus "*)
 if [ ! -f "$work/data.done" ]; then
   rm -rf "$data"
   mkdir -p "$data"
@@ -58,6 +63,7 @@ if [ ! -f "$work/data.done" ]; then
   touch "$work/data.done"
 fi
 original=$(du -sb "$data" | cut -f1)
+esac
 case " $sets " in *" tree "*)
   source "$root/tests/bench/tree_archives.sh"
   tree_archive_begin "$work"
@@ -89,16 +95,21 @@ archive_heading() {
 # "time:" line where it prints one. A command that ends with a failure
 # status is timed all the same and its row says so: a peer's time is only
 # worth comparing when it did the whole job.
+# A row may name SETUP, shell text run before each of its runs and not
+# timed (emptying the folder a writing command fills, for instance).
 table_begin() {
   labels=()
   commands=()
   clocks=()
+  setups=()
 }
 
+#   table_add LABEL COMMAND_TEXT [self|outside [SETUP]]
 table_add() {
   labels+=("$1")
   commands+=("$2")
   clocks+=("${3:-outside}")
+  setups+=("${4:-}")
 }
 
 # Best and median of a file of times: "BEST MEDIAN".
@@ -115,6 +126,7 @@ table_run() {
   mkdir -p "$times"
   for _ in $(seq "$rounds"); do
     for ((i = 0; i < count; i++)); do
+      if [ -n "${setups[$i]}" ]; then eval "${setups[$i]}"; fi
       start=$(date +%s.%N)
       status=0
       eval "${commands[$i]}" > "$times/output" 2>&1 || status=$?
@@ -178,6 +190,8 @@ own_rows_summary() {
   echo "$line"
 }
 
-echo "corpus: $(ls "$data" | wc -l) files, $original bytes; medians and bests of $rounds rounds"
+case " $sets " in *" corpus "*)
+  echo "corpus: $(ls "$data" | wc -l) files, $original bytes; medians and bests of $rounds rounds"
+esac
 if [ -n "${tree:-}" ]; then echo "tree: $tree_files files, $tree_bytes bytes (from ${BENCH_TREE_SOURCE:-/usr/share/doc})"; fi
 if [ -z "$wine_bench" ]; then echo "(no Wine rows: Wine or mingw-w64 missing, or BENCH_WINE=0)"; fi

@@ -6,7 +6,8 @@
 # listing, since an archiver's own fault can silently drop members.
 #   tree_archive_begin WORK   -> $tree, $tree_files, $tree_bytes
 #   tree_arj_archive M        -> prints the path of the -mM archive
-#   tree_lzh_archive METHOD   -> prints the path of the METHOD (lh5, lh1) archive
+#   tree_lzh_archive METHOD [LEVEL] -> prints the path of the METHOD (lh5,
+#                               lh1) archive with LEVEL headers (default 2)
 tree_archive_begin() {
   tree_work=$1/tree_archives
   tree=$tree_work/tree
@@ -47,12 +48,13 @@ tree_arj_archive() {
 }
 
 tree_lzh_archive() {
-  local archive=$tree_work/jlha-$1-level2.lzh
+  local level=${2:-2}
+  local archive=$tree_work/jlha-$1-level$level.lzh
   if [ ! -f "$archive.done" ]; then
     local jar=/usr/share/java/jlha.jar
     mkdir -p "$tree_work/classes"
     javac -cp "$jar" -d "$tree_work/classes" "$root/tests/data/MakeLzhArchives.java"
-    java -cp "$jar:$tree_work/classes" MakeLzhArchives "$tree" "$tree_work" "-$1-" 2
+    java -cp "$jar:$tree_work/classes" MakeLzhArchives "$tree" "$tree_work" "-$1-" "$level"
     tree_check "$archive"
     touch "$archive.done"
   fi

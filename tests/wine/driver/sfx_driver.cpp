@@ -2,6 +2,14 @@
 // starts it, works its windows from outside the process and checks files.
 //
 //   sfx_wine_driver --bin DIR --data DIR --group NAME [--case NAME]
+//   sfx_wine_driver --bin DIR --data DIR --time-extraction PROGRAM ARCHIVE
+//
+// --time-extraction is the end-to-end benchmark's run (tests/bench/
+// end_to_end.sh): PROGRAM (Merovin or Poradex) over ARCHIVE (under the data
+// folder) extracts every member with stored paths and "Overwrite (don't
+// ask)" into run\timed-extraction\out; it prints "time: N s", from the
+// click on "&Extract" to the closing report, and the bytes are left to the
+// caller to check.
 //
 // Every wait is bounded by the case's time limit; a case that runs out of
 // time has its process killed and fails. Prints one line per case and
@@ -351,7 +359,7 @@ class CaseRun {
       stepIndex_ = -1;
       if (process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
         Fail("the program still runs after the last step");
-      CheckTree();
+      if (case_.checkTree) CheckTree();
     }
     return failures_;
   }
@@ -1147,13 +1155,41 @@ class UnmanagedWindows {
   bool hadOld_ = false;
 };
 
+// The benchmark's run: the steps a user takes to extract a whole archive
+// with its folders, without questions.
+int TimeExtraction(const std::string& program, const std::string& archive, const std::string& bin,
+                   const std::string& data) {
+  Case c = MakeCase(program, "timing", "timed-extraction", archive,
+                    {Start(), State("paths:on"), Click(kOverwrite), Extract(),
+                     Status("CRC validation passed on all file( s )... extraction successful"), Exit()});
+  c.timeoutSeconds = 3600;
+  c.checkTree = false;
+  std::vector<std::string> failures;
+  double startSeconds, extractSeconds;
+  {
+    CaseRun run(c, bin, data, Join2(data, "run"));
+    failures = run.Run();
+    startSeconds = run.startSeconds;
+    extractSeconds = run.extractSeconds;
+  }
+  if (!failures.empty()) {
+    for (const std::string& failure : failures) printf("FAIL %s: %s\n", archive.c_str(), failure.c_str());
+    printf("(not a figure: the click on \"&Extract\" to the closing report took %.3f s)\n", extractSeconds);
+    return 1;
+  }
+  printf("time: %.3f s from the click on \"&Extract\" to the closing report (%s, %s)\n", extractSeconds,
+         program.c_str(), archive.c_str());
+  printf("start to the idle dialog (the first listing): %.3f s\n", startSeconds);
+  return 0;
+}
+
 }  // namespace sfxdriver
 
 // ---------------------------------------------------------------- main
 
 int main(int argc, char** argv) {
   using namespace sfxdriver;
-  std::string bin, data, group, only;
+  std::string bin, data, group, only, timedProgram, timedArchive;
   bool list = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -1163,9 +1199,15 @@ int main(int argc, char** argv) {
     else if (arg == "--group") group = value();
     else if (arg == "--case") only = value();
     else if (arg == "--list") list = true;
+    else if (arg == "--time-extraction") {
+      timedProgram = value();
+      timedArchive = value();
+    }
     else if (arg == "--verbose") verbose = true;
     else {
-      fprintf(stderr, "usage: sfx_wine_driver --bin DIR --data DIR [--group NAME] [--case NAME] [--list]\n");
+      fprintf(stderr,
+              "usage: sfx_wine_driver --bin DIR --data DIR [--group NAME] [--case NAME] [--list]\n"
+              "       sfx_wine_driver --bin DIR --data DIR --time-extraction PROGRAM ARCHIVE\n");
       return 2;
     }
   }
@@ -1181,6 +1223,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   UnmanagedWindows unmanaged;
+  if (!timedProgram.empty()) return TimeExtraction(timedProgram, timedArchive, bin, data);
   std::string work = Join2(data, "run");
   MakeFolders(work);
   int passed = 0, failed = 0;

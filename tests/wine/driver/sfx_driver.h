@@ -78,6 +78,9 @@ struct Case {
   int oemCodePage = 0;  // non-zero: the case runs only where the system's OEM code page is this
   std::vector<Step> steps;
   int timeoutSeconds = 60;  // for the whole case
+  // False: what lies in the output folder is checked by the caller (the
+  // benchmark's timed runs), not against the files the steps name.
+  bool checkTree = true;
 };
 
 // A case of `program` over `archive` (appended to the stub).
