@@ -10,6 +10,12 @@ uint32_t NextChunkBytes() {
   return remaining < kArchiveChunkBytes ? static_cast<uint32_t>(remaining) : kArchiveChunkBytes;
 }
 
+// Taken at once, before any other call can replace the system's code.
+void NoteOutputFailure() {
+  if (!gSfx.outputFailed) gSfx.outputError = LastSystemError();
+  gSfx.outputFailed = true;
+}
+
 }  // namespace
 
 void SeekArchive(int64_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset); }
@@ -83,10 +89,9 @@ bool WriteOutput(const uint8_t* bytes, int32_t count) {
   uint32_t written = gSfx.memberSink != nullptr
                          ? gSfx.memberSink(bytes, static_cast<uint32_t>(count))
                          : WriteFileBytes(gSfx.outputFile, bytes, static_cast<uint32_t>(count));
+  if (written != static_cast<uint32_t>(count)) NoteOutputFailure();
   FeedChecksum(bytes, static_cast<int32_t>(written));
-  if (written == static_cast<uint32_t>(count)) return true;
-  gSfx.outputFailed = true;
-  return false;
+  return !gSfx.outputFailed;
 }
 
 void FeedChecksum(const uint8_t* bytes, int32_t count) {
@@ -106,6 +111,7 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
   gSfx.archiveInput.remaining = gSfx.member.compressedSize;
   gSfx.archiveInput.bytesPastEnd = 0;
   gSfx.outputFailed = false;
+  gSfx.outputError = 0;
   DecodeStatus status;
   if (entry.driverWindowBytes != 0) {
     gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
@@ -119,7 +125,7 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
   } else {
     status = entry.decode();
   }
-  if (gSfx.memberSink != nullptr && gSfx.memberSink(nullptr, 0) != 0) gSfx.outputFailed = true;
+  if (gSfx.memberSink != nullptr && gSfx.memberSink(nullptr, 0) != 0) NoteOutputFailure();
   if (gSfx.outputFailed) return DecodeWriteFailed;
   if (status != DecodeIntact) return status;
   if (!gSfx.hooks->ChecksumMatches(gSfx.runningChecksum, gSfx.member.checksum))

@@ -1,5 +1,6 @@
 // The file layer over POSIX, for the native build: tests, fuzzers and the
 // benchmark. Message boxes are recorded instead of shown.
+#include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -153,6 +154,8 @@ uint64_t FileSizeBytes(SfxFile file) {
   if (fstat(ToDescriptor(file), &status) != 0 || status.st_size < 0) return 0;
   return static_cast<uint64_t>(status.st_size);
 }
+
+uint32_t LastSystemError() { return static_cast<uint32_t>(errno); }
 
 void ShowMessage(const char* text, const char* caption) {
   if (gMessageCount >= kNativeMessageCapacity) return;

@@ -42,10 +42,16 @@ uint32_t ReadFileBytes(SfxFile file, void* bytes, uint32_t count) {
   return got;
 }
 
+// A write the system takes in part (a disk that fills up) is carried on
+// until a call fails, so that the system's error code tells why.
 uint32_t WriteFileBytes(SfxFile file, const void* bytes, uint32_t count) {
-  DWORD put = 0;
-  if (!WriteFile(file, bytes, count, &put, nullptr)) return 0;
-  return put;
+  uint32_t done = 0;
+  while (done < count) {
+    DWORD put = 0;
+    if (!WriteFile(file, static_cast<const uint8_t*>(bytes) + done, count - done, &put, nullptr) || put == 0) break;
+    done += put;
+  }
+  return done;
 }
 
 int64_t SeekFileTo(SfxFile file, int64_t offset) {
@@ -62,6 +68,8 @@ uint64_t FileSizeBytes(SfxFile file) {
   if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) return 0;
   return static_cast<uint64_t>(size.QuadPart);
 }
+
+uint32_t LastSystemError() { return GetLastError(); }
 
 void ShowMessage(const char* text, const char* caption) {
   char16_t wide[512];

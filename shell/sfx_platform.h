@@ -17,12 +17,16 @@ SfxFile CreateForWriting(const char16_t* path);
 bool CloseFileHandle(SfxFile file);
 // Each returns the count of bytes the call reports; failures report 0.
 uint32_t ReadFileBytes(SfxFile file, void* bytes, uint32_t count);
+// The count written: short only when the system refused the rest, and then
+// LastSystemError tells why.
 uint32_t WriteFileBytes(SfxFile file, const void* bytes, uint32_t count);
 // Absolute seek from the start; the new position, or -1 when it failed
 // (a negative offset always fails).
 int64_t SeekFileTo(SfxFile file, int64_t offset);
 // The whole size in bytes; 0 when the system cannot tell it.
 uint64_t FileSizeBytes(SfxFile file);
+// The error code the failed call before it left (GetLastError, errno).
+uint32_t LastSystemError();
 
 // A message box with no owner, the OK button only and no icon. The fixed
 // texts are ASCII; a name or path is shown as UTF-16.

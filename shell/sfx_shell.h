@@ -138,6 +138,7 @@ struct SfxState {
   ArchiveInput archiveInput;
   SfxFile outputFile;
   bool outputFailed;  // a write of the current member fell short
+  uint32_t outputError;  // the system's error code for the first short write; 0 when it gave none
   alignas(4) uint8_t currentHeader[kCurrentHeaderBytes];  // ArjHeaderRecord or LzhFixedHeader
   MemberHeader member;
   OverwriteMode overwriteMode;

@@ -40,3 +40,20 @@ void CentreWindow(HWND window);
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK OverwriteDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WalkArchive(HWND dialog, bool listing);
+
+// A member's output (member_output.cpp). The member is written to a
+// temporary file beside its target, created anew (never over a file) with a
+// short numbered name; outputFile is its handle. Only a member that passed
+// replaces the target, so a member that fails leaves the target as it was.
+bool CreateTemporaryBeside(const char16_t* target);
+// The member's times on outputFile, before it is closed.
+void StampOutput();
+// Closes outputFile: 0, or the system's error code.
+uint32_t CloseOutput();
+// Moves the closed temporary over the target. False, with the temporary
+// deleted, when the system refuses.
+bool ReplaceTargetWithTemporary(const char16_t* target);
+void DiscardTemporary();
+// A failure's message text: the path, and on the next line the system's
+// reason for `error` (none for 0). Valid until the next call.
+const char16_t* FailureText(const char16_t* path, uint32_t error);

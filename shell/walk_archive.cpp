@@ -146,25 +146,6 @@ bool MatchListedMember() {
   return SendTo(gList, LB_GETSEL, static_cast<WPARAM>(gSfx.lastFoundIndex), 0) > 0;
 }
 
-// The archive's time goes to the last-write and last-access times; a DOS
-// stamp the system refuses leaves the times as the system set them.
-void StampAndClose(const char16_t* path) {
-  FILETIME stamp;
-  bool haveStamp;
-  if (gSfx.member.hasUtcTime) {
-    stamp.dwLowDateTime = static_cast<DWORD>(gSfx.member.utcFileTime);
-    stamp.dwHighDateTime = static_cast<DWORD>(gSfx.member.utcFileTime >> 32);
-    haveStamp = true;
-  } else {
-    FILETIME local;
-    haveStamp = DosDateTimeToFileTime(gSfx.member.dosDate, gSfx.member.dosTime, &local) &&
-                LocalFileTimeToFileTime(&local, &stamp);
-  }
-  if (haveStamp) SetFileTime(gSfx.outputFile, nullptr, &stamp, &stamp);
-  if (!CloseFileHandle(gSfx.outputFile)) TellName(path, "Error Closing...");
-  gSfx.outputFile = kInvalidFile;
-}
-
 // A folder member writes no file: with stored paths its folder is created.
 MemberStep ExtractFolderMember(bool storedPaths) {
   if (storedPaths) {
@@ -219,6 +200,34 @@ bool MakeMemberFolder() {
   return true;
 }
 
+// A failed write or close: the file system took less than the member, and
+// the members after it would only fail the same way.
+MemberStep EndWithWriteFailure(const char* caption, uint32_t error) {
+  DiscardTemporary();
+  TellName(FailureText(gPath, error), caption);
+  return StepEndWithReport;
+}
+
+// The member's temporary is open and written: it replaces the target only
+// when the member passed; otherwise it goes and the target stays as it was,
+// its entry selected.
+MemberStep FinishMember(DecodeStatus outcome) {
+  if (outcome == DecodeIntact) StampOutput();
+  uint32_t closeError = CloseOutput();
+  if (outcome == DecodeWriteFailed) return EndWithWriteFailure("Error Writing...", gSfx.outputError);
+  if (closeError != 0) return EndWithWriteFailure("Error Closing...", closeError);
+  if (outcome != DecodeIntact) {
+    DiscardTemporary();
+    return StepNextMember;
+  }
+  if (!ReplaceTargetWithTemporary(gPath)) {
+    TellName(gPath, "Couldn't open...");
+    return StepNextMember;
+  }
+  UnselectFoundEntry();
+  return StepNextMember;
+}
+
 MemberStep ExtractMember(HWND dialog) {
   if (!MatchListedMember()) return StepNextMember;
   bool storedPaths = StoredPathsChecked(dialog);
@@ -242,7 +251,7 @@ MemberStep ExtractMember(HWND dialog) {
     return StepNextMember;
   }
 
-  // Checked before anything is created, so an existing file keeps its bytes.
+  // Checked before anything is created.
   const MethodEntry* method = FindMethod(gSfx.member.method);
   if (method == nullptr) {
     gUnshownPath[0] = 0;
@@ -260,15 +269,12 @@ MemberStep ExtractMember(HWND dialog) {
     return StepEndWithReport;
   }
 
-  gSfx.outputFile = CreateForWriting(gPath);
-  if (gSfx.outputFile == kInvalidFile) {
+  if (!CreateTemporaryBeside(gPath)) {
     TellName(gPath, "Couldn't open...");
     return StepNextMember;
   }
   NoteExtracting(gPath);
-  if (DecodeMember(*method) == DecodeIntact) UnselectFoundEntry();
-  StampAndClose(gPath);
-  return StepNextMember;
+  return FinishMember(DecodeMember(*method));
 }
 
 void ListMember(HWND dialog) {

@@ -23,6 +23,10 @@ set -euo pipefail
 
 out=${1:?usage: make_wine_data.sh OUT_DIR FIXTURE_TOOL}
 fixture_tool=${2:?usage: make_wine_data.sh OUT_DIR FIXTURE_TOOL}
+# The zone the Wine session runs in (a zone name, as with_wine_session.sh
+# sets it), for the local times of DOS stamps.
+session_zone=${TZ:-Europe/Berlin}
+session_zone=${session_zone#:}
 export TZ=UTC
 
 command -v arj >/dev/null || { echo "make_wine_data.sh: arj is missing" >&2; exit 1; }
@@ -170,6 +174,15 @@ printf 'tail\r\n' >>"$src/large/data/big.bin"
 touch -t 202307140926.54 "$src/large/data/big.bin"
 arj_set large -m0 -- data/big.bin
 
+# A member larger than the 1 MiB drive of the full-drive case, between two
+# that fit.
+put full small.txt 202307140926.54 $'small\r\n'
+mkdir -p "$src/full"
+head -c $((2 << 20)) /dev/urandom >"$src/full/big.bin"
+touch -t 202307140926.54 "$src/full/big.bin"
+put full after.txt 202307140926.54 $'after\r\n'
+arj_set full -m0 -- small.txt big.bin after.txt
+
 # 5000 small members in 50 folders, added in the order arj finds them.
 big=$src/many
 for ((d = 0; d < 50; d++)); do
@@ -219,6 +232,28 @@ put names-cp437 $'Gr\x81n.txt' 202307140926.54 $'gruen\r\n'
 put names-cp437 $'\x8erger.txt' 202307140926.54 $'aerger\r\n'
 printf '%s\n' $'Gr\x81n.txt' $'\x8erger.txt' >"$out/names-cp437.order"
 arj_listed names-cp437 -m0
+
+# The UTC time each DOS stamp of the cases stands for in the session's zone
+# (OUT_DIR/zone_times.txt, "local=utc" a line), from the system's time-zone
+# database rather than the Windows interface the programs call, so a case
+# gives the same verdict whichever day it runs. A stamp the driver meets
+# that is not here fails its case.
+python3 - "$session_zone" "$out/zone_times.txt" <<'PY'
+import datetime, sys, zoneinfo
+zone = zoneinfo.ZoneInfo(sys.argv[1])
+stamps = [
+    "2024-03-15 12:34:56",  # the fixture writer's default
+    "2023-11-14 22:13:20",  # the LZH tree at levels 0 and 1
+    # fixture/seasons.arj
+    "2023-07-14 09:26:54", "2024-01-05 17:03:10", "2024-03-31 01:30:00", "2024-03-31 03:30:00",
+    "2024-10-27 01:30:00", "2024-10-27 03:30:00",
+]
+form = "%Y-%m-%d %H:%M:%S"
+with open(sys.argv[2], "w") as table:
+    for stamp in stamps:
+        local = datetime.datetime.strptime(stamp, form).replace(tzinfo=zone)
+        table.write("%s=%s\n" % (stamp, local.astimezone(datetime.timezone.utc).strftime(form)))
+PY
 
 # An archive whose first member (no path) has method 5 and whose second has
 # a path: arj's archive with the first local header's method byte set to 5

@@ -87,13 +87,12 @@ std::vector<Case> MerovinCases() {
            {Start(), Click(kStoredPaths), State("paths:off select:all"), List("+x.txt|+x.txt|+y.txt"),
             Click(kUnselectAll), Click(kStoredPaths), State("paths:on select:none"),
             List("-a/x.txt|-b/y.txt|-c/x.txt"), Click(kSelectAll), List("+a/x.txt|+b/y.txt|+c/x.txt"), Exit()}));
+  // The failed b.txt leaves no file; only b.txt is still selected, so the
+  // second extraction meets none of the files the first one wrote.
   add(Make("dialog", "extract-again-retries-selected", "fixture/bad-crc.arj",
            {Start(), Extract(), Status(kFailed), List("-a.txt|+b.txt|-c.txt"),
-            Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture),
-            Written("c.txt", "text:charlie\r\n", kFixture),
-            // Only b.txt is still selected, so only b.txt is asked about.
-            Extract(), Ask("b.txt...already exists, overwrite?", AnswerYes), Status(kFailed),
-            List("-a.txt|+b.txt|-c.txt"), Exit()}));
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture), Extract(),
+            Status(kFailed), List("-a.txt|+b.txt|-c.txt"), Exit()}));
   add(Make("dialog", "large-member-in-folder", "arj/large.arj",
            {Start(), State("paths:on"), List("+data/big.bin"), Extract(), Status(kPassed), List("-data/big.bin"),
             Folder("data"), Written("data/big.bin", "src:large/data/big.bin", kSummer), Exit()}));
@@ -351,6 +350,45 @@ std::vector<Case> MerovinCases() {
   add(Make("damaged", "member-continues-on-next-volume", "fixture/volume-continues.arj",
            {Start(), Box(kVolumeText, "Unsupported..."), List("+a.txt"), Extract(), Box(kVolumeText, "Unsupported..."),
             Status(kPassed), List("-a.txt"), Written("a.txt", "text:alpha\r\n", kFixture), Exit()}));
+
+  // ------------------------------------------------------------ output files
+  // A member that fails is written beside its target and never reaches it:
+  // the file that was there keeps its bytes and time, whatever the policy
+  // let the member try, and nothing else is left in the folder.
+  add(Make("output", "damaged-member-keeps-file-overwrite", "fixture/bad-crc.arj",
+           {Seed("b.txt", "precious\r\n"), Start(), Click(kOverwrite), Extract(), Status(kFailed),
+            List("-a.txt|+b.txt|-c.txt"), Untouched("b.txt"), Written("a.txt", "text:alpha\r\n", kFixture),
+            Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
+  add(Make("output", "damaged-member-keeps-file-confirm-yes", "fixture/bad-crc.arj",
+           {Seed("b.txt", "precious\r\n"), Start(), Extract(), Ask("b.txt...already exists, overwrite?", AnswerYes),
+            Status(kFailed), List("-a.txt|+b.txt|-c.txt"), Untouched("b.txt"),
+            // Tried again, and failed again: still the old file.
+            Extract(), Ask("b.txt...already exists, overwrite?", AnswerYes), Status(kFailed), Untouched("b.txt"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
+  // A member that passes replaces the old file whole, a longer one too.
+  add(Make("output", "intact-member-replaces-longer-file", "fixture/bad-crc.arj",
+           {Seed("a.txt", std::string(100000, 'o')), Start(), Click(kOverwrite), Extract(), Status(kFailed),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
+  // DOS stamps are local times at their own dates: summer ones take summer
+  // time whatever the season of the run, and the hours beside the changes
+  // of 2024 fall on their own sides (zone_times.txt has the UTC times).
+  add(Make("output", "dos-stamps-in-summer-and-winter", "fixture/seasons.arj",
+           {Start(), Extract(), Status(kPassed), ListCount(6, 0),
+            Written("summer-2023-07-14.txt", "text:summer-2023-07-14.txt\r\n", "dos:2023-07-14 09:26:54"),
+            Written("winter-2024-01-05.txt", "text:winter-2024-01-05.txt\r\n", "dos:2024-01-05 17:03:10"),
+            Written("spring-2024-03-31-0130.txt", "text:spring-2024-03-31-0130.txt\r\n", "dos:2024-03-31 01:30:00"),
+            Written("spring-2024-03-31-0330.txt", "text:spring-2024-03-31-0330.txt\r\n", "dos:2024-03-31 03:30:00"),
+            Written("autumn-2024-10-27-0130.txt", "text:autumn-2024-10-27-0130.txt\r\n", "dos:2024-10-27 01:30:00"),
+            Written("autumn-2024-10-27-0330.txt", "text:autumn-2024-10-27-0330.txt\r\n", "dos:2024-10-27 03:30:00"),
+            Exit()}));
+  // A 2 MiB member onto a 1 MiB drive (with_small_drive.sh): one message
+  // with the file and the system's reason, the walk ends there (after.txt
+  // is not tried), and the file the member would have replaced is kept.
+  add(Make("full-drive", "full-drive-keeps-file", "arj/full.arj",
+           {MapDrive("drive"), Seed("drive/big.bin", "precious\r\n"), Start(), Click(kOverwrite),
+            SetFolder("$DRIVE\\"), Extract(), Box("$DRIVE\\big.bin\r\n$DISKFULL", "Error Writing..."),
+            Status(kFailed), List("+after.txt|+big.bin|-small.txt"), Untouched("drive/big.bin"),
+            Written("drive/small.txt", "src:full/small.txt", kSummer), Exit()}));
   add(Make("damaged", "old-first-header-dos-host", "fixture/first-header-30.arj",
            {Start(), Extract(), Status(kPassed), Written("a.txt", "text:alpha\r\n", kFixture),
             Written("b.txt", "text:bravo\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture),

@@ -207,36 +207,50 @@ void RemoveTree(const std::string& folder) {
   RemoveDirectoryW(Wide(folder).c_str());
 }
 
-// "2023-07-14 09:26:54" as DOS date and time words.
-bool ParseDosStamp(const std::string& text, WORD* date, WORD* time) {
-  int year, month, day, hour, minute, second;
-  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return false;
-  *date = static_cast<WORD>((year - 1980) << 9 | month << 5 | day);
-  *time = static_cast<WORD>(hour << 11 | minute << 5 | second / 2);
-  return true;
+// The system's text for an error code, as a message names the reason for
+// a failure: without its line end.
+std::string SystemReason(DWORD error) {
+  wchar_t text[512] = {};
+  DWORD units = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                               512, nullptr);
+  while (units > 0 && (text[units - 1] == L'\r' || text[units - 1] == L'\n' || text[units - 1] == L' ')) --units;
+  return Utf8(std::wstring(text, units));
 }
 
-// What the program must have set. "dos:..." is a DOS stamp, which the
-// program reads as local time and turns into UTC with the bias in force
-// now: the driver does the same, so the expectation does not change with
-// the season. "utc:..." is a time stored as UTC (an ARJ member from a Unix
-// host), set as it is.
+bool UtcFileTime(const std::string& text, FILETIME* utc) {
+  SYSTEMTIME s = {};
+  int year, month, day, hour, minute, second;
+  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return false;
+  s.wYear = static_cast<WORD>(year); s.wMonth = static_cast<WORD>(month); s.wDay = static_cast<WORD>(day);
+  s.wHour = static_cast<WORD>(hour); s.wMinute = static_cast<WORD>(minute); s.wSecond = static_cast<WORD>(second);
+  return SystemTimeToFileTime(&s, utc) != 0;
+}
+
+// The data folder's zone_times.txt: the UTC time each DOS stamp of the
+// cases stands for in the session's zone, worked out from a time-zone
+// database by make_wine_data.sh, so that no expectation rests on the
+// Windows interface the programs call.
+std::vector<std::pair<std::string, std::string>> zoneTimes;
+
+void LoadZoneTimes(const std::string& dataFolder) {
+  std::string table;
+  if (!ReadWholeFile(Join2(dataFolder, "zone_times.txt"), &table)) return;
+  for (const std::string& line : Split(table, '\n')) {
+    size_t equals = line.find('=');
+    if (equals != std::string::npos) zoneTimes.push_back({line.substr(0, equals), line.substr(equals + 1)});
+  }
+}
+
+// What the program must have set. "dos:..." is a DOS stamp, local time at
+// its own date, looked up in the zone table; "utc:..." a time stored as UTC
+// (an ARJ member from a Unix host, an LZH level-2 header), set as it is.
 bool ExpectedFileTime(const std::string& stamp, FILETIME* utc) {
-  WORD date, time;
   if (stamp.rfind("dos:", 0) == 0) {
-    FILETIME local;
-    return ParseDosStamp(stamp.substr(4), &date, &time) && DosDateTimeToFileTime(date, time, &local) &&
-           LocalFileTimeToFileTime(&local, utc);
+    for (const auto& entry : zoneTimes)
+      if (entry.first == stamp.substr(4)) return UtcFileTime(entry.second, utc);
+    return false;
   }
-  if (stamp.rfind("utc:", 0) == 0) {
-    SYSTEMTIME s = {};
-    int year, month, day, hour, minute, second;
-    if (sscanf(stamp.c_str() + 4, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6)
-      return false;
-    s.wYear = static_cast<WORD>(year); s.wMonth = static_cast<WORD>(month); s.wDay = static_cast<WORD>(day);
-    s.wHour = static_cast<WORD>(hour); s.wMinute = static_cast<WORD>(minute); s.wSecond = static_cast<WORD>(second);
-    return SystemTimeToFileTime(&s, utc) != 0;
-  }
+  if (stamp.rfind("utc:", 0) == 0) return UtcFileTime(stamp.substr(4), utc);
   return false;
 }
 
@@ -380,9 +394,10 @@ class CaseRun {
   }
 
   std::string Expand(const std::string& text) const {
-    return Replace(Replace(Replace(Replace(Deep(text), "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE",
-                           caseFolder_),
-                   "$DRIVE", drive_);
+    std::string expanded = Replace(
+        Replace(Replace(Replace(Deep(text), "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE", caseFolder_),
+        "$DRIVE", drive_);
+    return Replace(expanded, "$DISKFULL", SystemReason(ERROR_DISK_FULL));
   }
 
   // A folder below the output folder whose absolute path has `length`
@@ -948,7 +963,7 @@ class CaseRun {
     }
     FILETIME expected, lastWrite, lastAccess;
     if (!ExpectedFileTime(dosStamp, &expected)) {
-      Fail("bad stamp " + dosStamp);
+      Fail("bad stamp " + dosStamp + " (a DOS stamp must be in the data folder's zone_times.txt)");
       return;
     }
     if (!ReadFileTimes(path, &lastWrite, &lastAccess)) Fail("cannot read the times of " + relative);
@@ -1223,6 +1238,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   UnmanagedWindows unmanaged;
+  LoadZoneTimes(data);
   if (!timedProgram.empty()) return TimeExtraction(timedProgram, timedArchive, bin, data);
   std::string work = Join2(data, "run");
   MakeFolders(work);
