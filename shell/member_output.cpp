@@ -5,54 +5,11 @@
 
 namespace {
 
-// "~sfx" and four hex digits: short, so a path that takes the target's
-// name takes this one as well.
-const char kTemporaryStem[] = "~sfx";
-const char kTemporaryExtension[] = ".tmp";
-const int kTemporaryNameUnits = 4 + 4 + 4;
-
-char16_t gTemporary[kPathUnits];
-// The next number tried; the first comes from the clock, so two programs
-// extracting into one folder seldom clash.
-uint32_t gTemporaryNumber;
-bool gTemporaryNumberSeeded;
-// The system's text for a failure, and the message that carries it.
-char16_t gReason[512];
-char16_t gFailure[kPathUnits + 512];
-
-// The temporary's path: the target's folder, its separator kept, and the
-// numbered name. False when it does not fit.
-bool FormTemporaryPath(const char16_t* target, uint32_t number) {
-  int folderEnd = WideLength(target);
-  while (folderEnd > 0 && target[folderEnd - 1] != '\\') --folderEnd;
-  if (folderEnd == 0 || folderEnd + kTemporaryNameUnits >= kPathUnits) return false;
-  for (int i = 0; i < folderEnd; ++i) gTemporary[i] = target[i];
-  char16_t* name = gTemporary + folderEnd;
-  int at = 0;
-  for (const char* c = kTemporaryStem; *c != 0; ++c) name[at++] = static_cast<char16_t>(*c);
-  for (int shift = 12; shift >= 0; shift -= 4) name[at++] = static_cast<char16_t>("0123456789abcdef"[(number >> shift) & 15]);
-  for (const char* c = kTemporaryExtension; *c != 0; ++c) name[at++] = static_cast<char16_t>(*c);
-  name[at] = 0;
-  return true;
-}
-
-// The reason FormatMessage gives, its line ends dropped; empty when the
-// system has none.
-void FormReason(uint32_t error) {
-  gReason[0] = 0;
-  if (error == 0) return;
-  DWORD units = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                               reinterpret_cast<wchar_t*>(gReason), sizeof gReason / sizeof gReason[0], nullptr);
-  while (units > 0 && (gReason[units - 1] == '\r' || gReason[units - 1] == '\n' || gReason[units - 1] == ' ')) --units;
-  gReason[units] = 0;
-}
-
-FILETIME AsFileTime(uint64_t time) {
-  FILETIME file;
-  file.dwLowDateTime = static_cast<DWORD>(time);
-  file.dwHighDateTime = static_cast<DWORD>(time >> 32);
-  return file;
-}
+// The temporary's path, in the long form the W calls take as it stands.
+char16_t gTemporary[kPathUnits + 8];
+// The message of a failure: the path, then the system's reason.
+const int kFailureUnits = kPathUnits + 512;
+char16_t gFailure[kFailureUnits];
 
 // A DOS stamp is the local time at its own date, so it is turned into UTC
 // with the daylight-saving rule of that date's season, not of today's.
@@ -68,18 +25,30 @@ bool DosStampAsUtc(uint16_t date, uint16_t time, FILETIME* utc) {
   return TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) && SystemTimeToFileTime(&universal, utc);
 }
 
+// The header's 64-bit times are FILETIME's two little-endian halves in the
+// same order, so the system takes them where they are.
+const FILETIME* AsFileTime(const uint64_t& time) { return reinterpret_cast<const FILETIME*>(&time); }
+
 }  // namespace
 
 bool CreateTemporaryBeside(const char16_t* target) {
-  if (!gTemporaryNumberSeeded) {
-    gTemporaryNumber = GetTickCount();
-    gTemporaryNumberSeeded = true;
-  }
-  // Every four-digit name is tried once before the folder counts as full.
-  for (uint32_t tries = 0; tries <= 0xFFFF; ++tries) {
-    if (!FormTemporaryPath(target, gTemporaryNumber++)) return false;
-    gSfx.outputFile = CreateFileW(SystemPath(gTemporary), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  gTemporary[0] = 0;
+  if (!AppendWide(reinterpret_cast<const char16_t*>(SystemPath(target)), gTemporary, kPathUnits + 8)) return false;
+  // The name goes behind the target's last separator.
+  int nameAt = WideLength(gTemporary);
+  while (nameAt > 0 && gTemporary[nameAt - 1] != '\\') --nameAt;
+  // "~sfx" and four hex digits: short, so a folder that takes the target's
+  // name takes this one as well. The first number comes from the clock, so
+  // two programs extracting into one folder seldom meet; every number is
+  // tried once before the folder counts as full.
+  char name[] = "~sfx0000.tmp";
+  uint32_t number = GetTickCount();
+  for (uint32_t tries = 0; tries <= 0xFFFF; ++tries, ++number) {
+    for (int digit = 0; digit < 4; ++digit) name[4 + digit] = "0123456789abcdef"[(number >> (12 - 4 * digit)) & 15];
+    gTemporary[nameAt] = 0;
+    if (!AppendAsciiToWide(name, gTemporary, kPathUnits + 8)) return false;
+    gSfx.outputFile = CreateFileW(reinterpret_cast<const wchar_t*>(gTemporary), GENERIC_WRITE, FILE_SHARE_WRITE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (gSfx.outputFile != kInvalidFile) return true;
     DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
@@ -92,15 +61,14 @@ bool CreateTemporaryBeside(const char16_t* target) {
 // A stamp the system refuses leaves the times as the system set them.
 void StampOutput() {
   const MemberHeader& member = gSfx.member;
-  FILETIME written;
-  if (member.hasUtcTime) {
-    written = AsFileTime(member.utcFileTime);
-  } else if (!DosStampAsUtc(member.dosDate, member.dosTime, &written)) {
-    return;
+  FILETIME converted;
+  const FILETIME* written = AsFileTime(member.utcFileTime);
+  if (!member.hasUtcTime) {
+    if (!DosStampAsUtc(member.dosDate, member.dosTime, &converted)) return;
+    written = &converted;
   }
-  FILETIME created = AsFileTime(member.creationFileTime);
-  FILETIME accessed = member.accessFileTime != 0 ? AsFileTime(member.accessFileTime) : written;
-  SetFileTime(gSfx.outputFile, member.creationFileTime != 0 ? &created : nullptr, &accessed, &written);
+  SetFileTime(gSfx.outputFile, member.creationFileTime != 0 ? AsFileTime(member.creationFileTime) : nullptr,
+              member.accessFileTime != 0 ? AsFileTime(member.accessFileTime) : written, written);
 }
 
 uint32_t CloseOutput() {
@@ -110,24 +78,30 @@ uint32_t CloseOutput() {
 }
 
 bool ReplaceTargetWithTemporary(const char16_t* target) {
-  // SystemPath reuses one buffer: the temporary's long form is kept apart.
-  static char16_t from[kPathUnits + 8];
-  from[0] = 0;
-  AppendWide(reinterpret_cast<const char16_t*>(SystemPath(gTemporary)), from, kPathUnits + 8);
-  if (MoveFileExW(reinterpret_cast<const wchar_t*>(from), SystemPath(target), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (MoveFileExW(reinterpret_cast<const wchar_t*>(gTemporary), SystemPath(target), MOVEFILE_REPLACE_EXISTING))
+    return true;
   DiscardTemporary();
   return false;
 }
 
-void DiscardTemporary() { DeleteFileW(SystemPath(gTemporary)); }
+void DiscardTemporary() { DeleteFileW(reinterpret_cast<const wchar_t*>(gTemporary)); }
 
 const char16_t* FailureText(const char16_t* path, uint32_t error) {
-  FormReason(error);
-  gFailure[0] = 0;
-  AppendWide(path, gFailure, kPathUnits + 512);
-  if (gReason[0] != 0) {
-    AppendAsciiToWide("\r\n", gFailure, kPathUnits + 512);
-    AppendWide(gReason, gFailure, kPathUnits + 512);
+  char16_t* text = gFailure;
+  text[0] = 0;
+  AppendWide(path, text, kPathUnits);
+  int length = WideLength(text);
+  // The reason on a line of its own, without the line end FormatMessage adds.
+  if (error != 0) {
+    DWORD units = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                 reinterpret_cast<wchar_t*>(text + length + 2), kFailureUnits - length - 2, nullptr);
+    while (units > 0 && text[length + 1 + units] <= ' ') --units;
+    if (units > 0) {
+      text[length] = '\r';
+      text[length + 1] = '\n';
+      length += 2 + units;
+    }
   }
-  return gFailure;
+  text[length] = 0;
+  return text;
 }

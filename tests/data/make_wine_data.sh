@@ -285,6 +285,11 @@ PY
 # as well, so the level-0 and level-1 DOS stamps are the files' UTC times.
 here=$(cd "$(dirname "$0")" && pwd)
 python3 "$here/make_lzh_archives.py" "$out/lzh" --small >/dev/null
+# Extended header 0x41 (creation, last write and last access to 100 ns),
+# which no archiver at hand writes: by our writer, and tested by lhasa.
+python3 "$here/lzh_extended.py" times "$out/lzh/times-0x41.lzh"
+lhasa t "$out/lzh/times-0x41.lzh" >/dev/null ||
+  { echo "make_wine_data.sh: lhasa rejects lzh/times-0x41.lzh" >&2; exit 1; }
 
 # LZH names as the Java LHA library writes them in the encoding it is told:
 # Shift-JIS at every level (\u8868 is 95 5C, the folder's \u30dd is 83 7C),

@@ -375,6 +375,10 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"bad-header-crc", {"a.txt"}, WalkDamaged, {}, {}},
       {"volume-continues", {"a.txt"}, WalkEnd, {kVolumeMessage}, {}},
       {"volume-continued", {}, WalkEnd, {kVolumeMessage}, {}},
+      {"seasons",
+       {"summer-2023-07-14.txt", "winter-2024-01-05.txt", "spring-2024-03-31-0130.txt", "spring-2024-03-31-0330.txt",
+        "autumn-2024-10-27-0130.txt", "autumn-2024-10-27-0330.txt"},
+       WalkEnd, {}, {}},
   };
   ASSERT_EQ(std::size(cases), fx::NamedCases().size()) << "every named case has its expectation";
   for (const CaseExpectation& c : cases) {

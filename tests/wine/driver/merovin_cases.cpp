@@ -381,6 +381,19 @@ std::vector<Case> MerovinCases() {
             Written("autumn-2024-10-27-0130.txt", "text:autumn-2024-10-27-0130.txt\r\n", "dos:2024-10-27 01:30:00"),
             Written("autumn-2024-10-27-0330.txt", "text:autumn-2024-10-27-0330.txt\r\n", "dos:2024-10-27 03:30:00"),
             Exit()}));
+  // Stored members of 2.5 GiB and of 4 GiB - 512 KiB (sparse sources with
+  // marks around 2^31, 2^32 - 2^20 and at the end, make_large_member_data.sh),
+  // each with a small member after it.
+  for (const char* size : {"2.5g", "near-4g"}) {
+    std::string source = std::string(size == std::string("2.5g") ? "huge-" : "") + size + ".bin";
+    Case c = Make("large", (std::string("stored-") + size).c_str(), (std::string("big/arj-") + size + ".arj").c_str(),
+                  {Start(), List("+after.txt|+" + source), Extract(), Status(kPassed), ListCount(2, 0),
+                   Marked(source, "big/src/" + source, kSummer), Written("after.txt", "data:big/src/after.txt", kSummer),
+                   Exit()});
+    c.timeoutSeconds = 900;
+    add(c);
+  }
+
   // A 2 MiB member onto a 1 MiB drive (with_small_drive.sh): one message
   // with the file and the system's reason, the walk ends there (after.txt
   // is not tried), and the file the member would have replaced is kept.

@@ -119,6 +119,21 @@ std::vector<Case> PoradexCases() {
                         Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), ListSet("-a.txt|-b.txt"),
                         Written("a.txt", "text:alpha\r\n", kHandBuiltStamp),
                         Written("b.txt", "text:bravo\r\n", kHandBuiltStamp), Absent("c.txt"), Exit()}));
+  // Extended header 0x41: the times to 100 ns, the last-access time its own.
+  cases.push_back(Make("output", "lzh-exact-times", "lzh/times-0x41.lzh",
+                       {Start(), Extract(), Status(kPassed),
+                        Written("times.txt", "text:exact times\r\n",
+                                "times:2023-07-14 09:26:54.1234567|2024-01-05 17:03:10"),
+                        Exit()}));
+  // A stored member of 4 GiB + 1 MiB + 17 bytes, its sizes in extended
+  // header 0x42, and one after it: the program is larger than 4 GiB.
+  Case over = Make("large", "stored-over-4g-0x42", "big/lzh-over-4g.lzh",
+                   {Start(), List("+after.txt|+over-4g.bin"), Extract(), Status(kPassed), ListCount(2, 0),
+                    Marked("over-4g.bin", "big/src/over-4g.bin", "utc:2023-07-14 09:26:54"),
+                    Written("after.txt", "data:big/src/after.txt", "utc:2023-07-14 09:26:54"), Exit()});
+  over.timeoutSeconds = 900;
+  cases.push_back(over);
+
   Case cut = Make("poradex", "stub-cut-short", "",
                   {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
                    Exit()});

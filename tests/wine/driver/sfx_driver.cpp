@@ -151,6 +151,33 @@ bool ReadFileTimes(const std::string& path, FILETIME* lastWrite, FILETIME* lastA
   return ok;
 }
 
+// ~0 when the file cannot be opened.
+ULONGLONG FileBytes(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return ~0ull;
+  return static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// FNV-1a over `count` bytes from `offset`; 0 when they cannot all be read.
+ULONGLONG RegionChecksum(const std::string& path, ULONGLONG offset, ULONGLONG count) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  ULONGLONG hash = 0xcbf29ce484222325ull;
+  bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+  std::vector<unsigned char> buffer(1 << 16);
+  while (ok && count > 0) {
+    DWORD want = static_cast<DWORD>(std::min<ULONGLONG>(count, buffer.size())), got = 0;
+    ok = ReadFile(file, buffer.data(), want, &got, nullptr) && got == want;
+    for (DWORD i = 0; ok && i < got; ++i) hash = (hash ^ buffer[i]) * 0x100000001b3ull;
+    count -= got;
+  }
+  CloseHandle(file);
+  return ok ? hash : 0;
+}
+
 bool SetFileTimes(const std::string& path, const FILETIME& time) {
   HANDLE file = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, 0, nullptr);
@@ -217,13 +244,31 @@ std::string SystemReason(DWORD error) {
   return Utf8(std::wstring(text, units));
 }
 
+// "2023-07-14 09:26:54", or with up to seven digits of a second behind a
+// point (file times count 100 ns).
 bool UtcFileTime(const std::string& text, FILETIME* utc) {
   SYSTEMTIME s = {};
-  int year, month, day, hour, minute, second;
-  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return false;
+  int year, month, day, hour, minute, second, used = 0;
+  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &used) != 6)
+    return false;
   s.wYear = static_cast<WORD>(year); s.wMonth = static_cast<WORD>(month); s.wDay = static_cast<WORD>(day);
   s.wHour = static_cast<WORD>(hour); s.wMinute = static_cast<WORD>(minute); s.wSecond = static_cast<WORD>(second);
-  return SystemTimeToFileTime(&s, utc) != 0;
+  if (!SystemTimeToFileTime(&s, utc)) return false;
+  std::string fraction = text.substr(static_cast<size_t>(used));
+  if (fraction.empty()) return true;
+  if (fraction[0] != '.' || fraction.size() > 8) return false;
+  ULONGLONG ticks = 0;
+  for (size_t i = 1; i < 8; ++i) {
+    if (i < fraction.size() && (fraction[i] < '0' || fraction[i] > '9')) return false;
+    ticks = ticks * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  }
+  ULARGE_INTEGER whole;
+  whole.LowPart = utc->dwLowDateTime;
+  whole.HighPart = utc->dwHighDateTime;
+  whole.QuadPart += ticks;
+  utc->dwLowDateTime = whole.LowPart;
+  utc->dwHighDateTime = whole.HighPart;
+  return true;
 }
 
 // The data folder's zone_times.txt: the UTC time each DOS stamp of the
@@ -624,6 +669,7 @@ class CaseRun {
         if (Attributes(Expand(step.a)) != INVALID_FILE_ATTRIBUTES) Fail(Expand(step.a) + " exists");
         break;
       case Act::Untouched: DoUntouched(step); break;
+      case Act::Marked: DoMarked(step); break;
       case Act::Folder:
         NoteKnown(Deep(step.a));
         if (!IsFolder(Join2(out_, Deep(step.a)))) Fail("folder " + step.a + " does not exist");
@@ -961,16 +1007,7 @@ class CaseRun {
       Fail("file " + relative + " was not written");
       return;
     }
-    FILETIME expected, lastWrite, lastAccess;
-    if (!ExpectedFileTime(dosStamp, &expected)) {
-      Fail("bad stamp " + dosStamp + " (a DOS stamp must be in the data folder's zone_times.txt)");
-      return;
-    }
-    if (!ReadFileTimes(path, &lastWrite, &lastAccess)) Fail("cannot read the times of " + relative);
-    if (!SameTime(lastWrite, expected))
-      Fail(relative + ": last-write time " + TimeText(lastWrite) + ", expected " + TimeText(expected));
-    if (!SameTime(lastAccess, expected))
-      Fail(relative + ": last-access time " + TimeText(lastAccess) + ", expected " + TimeText(expected));
+    CheckTimes(relative, dosStamp);
     std::string want, have;
     if (source == "any" || !SourceBytes(source, &want)) return;
     ReadWholeFile(path, &have);
@@ -979,6 +1016,57 @@ class CaseRun {
       std::string shownWant = want.size() <= 64 ? Shown(want) : std::to_string(want.size()) + " bytes";
       Fail(relative + " holds " + shownHave + ", expected " + shownWant);
     }
+  }
+
+  // The file's times against a stamp: one stamp for the last-write and
+  // last-access times, or "times:WRITE|ACCESS" in UTC for each. Creation
+  // times go unchecked: Wine keeps none on a Unix file system (it reads
+  // back the last-write time).
+  void CheckTimes(const std::string& relative, const std::string& stamp) {
+    std::vector<std::string> two = Split(stamp.rfind("times:", 0) == 0 ? stamp.substr(6) : std::string(), '|');
+    FILETIME written, accessed;
+    bool expected = two.size() == 2 ? UtcFileTime(two[0], &written) && UtcFileTime(two[1], &accessed)
+                                    : ExpectedFileTime(stamp, &written);
+    if (!expected) return Fail("bad stamp " + stamp + " (a DOS stamp must be in the data folder's zone_times.txt)");
+    if (two.size() != 2) accessed = written;
+    FILETIME lastWrite, lastAccess;
+    if (!ReadFileTimes(Join2(out_, relative), &lastWrite, &lastAccess))
+      return Fail("cannot read the times of " + relative);
+    if (!SameTime(lastWrite, written))
+      Fail(relative + ": last-write time " + TimeText(lastWrite) + ", expected " + TimeText(written));
+    if (!SameTime(lastAccess, accessed))
+      Fail(relative + ": last-access time " + TimeText(lastAccess) + ", expected " + TimeText(accessed));
+  }
+
+  // A file of gigabytes, never read whole: its size is the source's, and
+  // the regions around the source's marks (the data folder's big/marks.txt)
+  // have the same checksums in both. Removed once checked, as it holds real
+  // bytes where the source has holes.
+  void DoMarked(const Step& step) {
+    NoteKnown(step.a);
+    std::string path = Join2(out_, step.a), source = Join2(data_, step.b);
+    CheckTimes(step.a, step.c);
+    ULONGLONG size = FileBytes(path), sourceSize = FileBytes(source);
+    if (size != sourceSize) Fail(step.a + " has " + std::to_string(size) + " bytes, expected " + std::to_string(sourceSize));
+    std::string marks;
+    if (!ReadWholeFile(Join2(data_, "big\\marks.txt"), &marks)) return Fail("no big\\marks.txt in the data folder");
+    std::string name = step.b.substr(step.b.find_last_of("/\\") + 1);
+    const ULONGLONG kAround = 1 << 16;
+    int regions = 0;
+    for (const std::string& line : Split(marks, '\n')) {
+      char file[256];
+      unsigned long long offset, length;
+      if (sscanf(line.c_str(), "%255s %llu %llu", file, &offset, &length) != 3 || name != file) continue;
+      ULONGLONG from = offset > kAround ? offset - kAround : 0;
+      ULONGLONG to = std::min<ULONGLONG>(offset + length + kAround, sourceSize);
+      ULONGLONG have = RegionChecksum(path, from, to - from), want = RegionChecksum(source, from, to - from);
+      printf("  %s bytes %llu to %llu: checksum %016llx, the source's %016llx\n", step.a.c_str(), from, to, have,
+             want);
+      if (have != want) Fail(step.a + ": bytes " + std::to_string(from) + " to " + std::to_string(to) + " differ");
+      ++regions;
+    }
+    if (regions == 0) Fail("no marks for " + name + " in big\\marks.txt");
+    if (!DeleteFileW(Wide(path).c_str())) Fail("cannot remove " + step.a);
   }
 
   void DoUntouched(const Step& step) {
@@ -1123,6 +1211,9 @@ Step Written(const std::string& path, const std::string& source, const std::stri
   return {Act::Written, path, source, dosStamp};
 }
 Step Untouched(const std::string& path) { return {Act::Untouched, path}; }
+Step Marked(const std::string& path, const std::string& source, const std::string& stamp) {
+  return {Act::Marked, path, source, stamp};
+}
 Step Folder(const std::string& path) { return {Act::Folder, path}; }
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp) {
   return {Act::WrittenTree, folder, sourceSet, dosStamp};

@@ -44,8 +44,9 @@ enum class Act {
   Exit,          // press "E&xit"; the program must end with exit code 0
   CloseBox,      // close the main dialog with its close box; it must end with exit code 0
   Ended,         // the program must have ended (or end now) with exit code 0
-  Written,       // file a holds the bytes named by b and carries the DOS stamp c
+  Written,       // file a holds the bytes named by b and carries the stamp c ("dos:", "utc:" or "times:WRITE|ACCESS")
   Untouched,     // file a still holds its seeded bytes and seeded time
+  Marked,        // file a of gigabytes: source b's size and marked regions, stamp c; then removed
   Folder,        // folder a exists
   WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
   StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
@@ -116,6 +117,7 @@ Step CloseBox();
 Step Ended();
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp);
 Step Untouched(const std::string& path);
+Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
 Step Folder(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
 Step Timed(const std::string& label);
