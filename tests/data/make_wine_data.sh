@@ -68,6 +68,13 @@ put plain b.txt 202401051703.10 $'bravo\r\nsecond line\r\n'
 put plain c.txt 199912312359.58 $'charlie\r\n'
 arj_set plain -m0 -- a.txt b.txt c.txt
 
+# A set of volumes (arj -v): volume.arj holds a.txt whole and the start of
+# numbers.txt, which goes on in volume.a01.
+put volume a.txt 202307140926.54 $'alpha\r\n'
+put volume numbers.txt 202307140926.54 "$(seq 1 20000)"
+arj_set volume -m0 -v40K -y -- a.txt numbers.txt
+[[ -f "$out/arj/volume.a01" ]] || { echo "make_wine_data.sh: arj made one volume" >&2; exit 1; }
+
 # The same file name in two folders with another member between them.
 put dup a/x.txt 202307140926.54 $'first x\r\n'
 put dup b/y.txt 202307140926.54 $'the y\r\n'

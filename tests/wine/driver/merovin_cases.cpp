@@ -350,6 +350,12 @@ std::vector<Case> MerovinCases() {
   add(Make("damaged", "member-continues-on-next-volume", "fixture/volume-continues.arj",
            {Start(), Box(kVolumeText, "Unsupported..."), List("+a.txt"), Extract(), Box(kVolumeText, "Unsupported..."),
             Status(kPassed), List("-a.txt"), Written("a.txt", "text:alpha\r\n", kFixture), Exit()}));
+  // The first volume of a set that arj -v made: the whole member before the
+  // split one is extracted, the split one is refused and never written.
+  add(Make("damaged", "first-volume-of-arj-v", "arj/volume.arj",
+           {Start(), Box(kVolumeText, "Unsupported..."), List("+a.txt"), Extract(), Box(kVolumeText, "Unsupported..."),
+            Status(kPassed), List("-a.txt"), Written("a.txt", "src:volume/a.txt", kSummer), Absent("numbers.txt"),
+            Exit()}));
 
   // ------------------------------------------------------------ output files
   // A member that fails is written beside its target and never reaches it:
