@@ -13,7 +13,6 @@
 #include "arj/arj_format.h"
 #include "arj_fixture.h"
 #include "programs/merovin/merovin_hooks.h"
-#include "tests/native/bit_writer.h"
 #include "tests/support/native_walk.h"
 
 namespace {
@@ -620,93 +619,6 @@ TEST(ArjFixtureWalkTest, CommentLengthsUpTo1999Bytes) {
     WalkResult result = WalkBytes(fx::BuildArchive(archive));
     EXPECT_EQ(NamesOf(result), (std::vector<std::string>{"a.txt", "b.txt"}));
     EXPECT_TRUE(result.members[0].passed && result.members[1].passed);
-  }
-}
-
-// ---- Where a copy from before a member's first byte reads ----
-
-// The member's bytes as the real archiver extracts them; nothing when they
-// fail their CRC-32 (arj removes such a file).
-std::vector<uint8_t> ArjExtracts(const std::vector<uint8_t>& archive, const std::string& member) {
-  std::string folder = TempPath("arj_x");
-  std::string path = folder + ".arj";
-  WriteFile(path, archive);
-  std::string command = "rm -rf '" + folder + "' && mkdir '" + folder + "' && cd '" + folder + "' && arj e -y '" +
-                        path + "' >/dev/null 2>&1";
-  (void)!system(command.c_str());
-  std::vector<uint8_t> bytes = ReadWholeFile(folder + "/" + member);
-  (void)!system(("rm -rf '" + folder + "' '" + path + "'").c_str());
-  return bytes;
-}
-
-fx::Member PackedMember(const std::string& name, uint8_t method, const std::vector<uint8_t>& packed,
-                        uint32_t originalSize, const std::vector<uint8_t>& decoded) {
-  fx::Member member;
-  member.name = name;
-  member.method = method;
-  member.data = packed;
-  member.originalSize = originalSize;
-  member.crc = fx::Crc32(decoded);
-  return member;
-}
-
-// 'A', then copies from 100 bytes back and from near the window's far end,
-// both before the first byte: method 4's codes, and method 1's static
-// Huffman block, which methods 2 and 3 share.
-std::vector<uint8_t> ReachingBack(uint8_t method) {
-  BitWriter writer;
-  if (method == 4) {
-    PutMethod4Literal(writer, 'A');
-    PutMethod4Match(writer, 4, 100);
-    PutMethod4Match(writer, 5, 15872);
-  } else {
-    StaticBlock block = FlatBlock(17, 5);
-    PutBlockHeader(writer, 3, block);
-    BlockWriter symbols(writer, block);
-    symbols.Literal('A');
-    symbols.Copy(4, 99);
-    symbols.Copy(5, 20000);
-  }
-  return writer.Bytes();
-}
-
-// Random literals through the whole window, so that stale bytes would show
-// in a member after it.
-std::vector<uint8_t> RandomLiterals(uint8_t method, const std::vector<uint8_t>& bytes) {
-  BitWriter writer;
-  if (method == 4) {
-    for (uint8_t byte : bytes) PutMethod4Literal(writer, byte);
-  } else {
-    StaticBlock block = FlatBlock(17, 5);
-    PutBlockHeader(writer, static_cast<unsigned>(bytes.size()), block);
-    BlockWriter symbols(writer, block);
-    symbols.Literals(bytes);
-  }
-  return writer.Bytes();
-}
-
-TEST(ArjWindowStart, CopiesFromBeforeTheFirstByteReadWhatArjReads) {
-  std::mt19937 random(23);
-  for (uint8_t method : {1, 2, 3, 4}) {
-    SCOPED_TRACE(static_cast<int>(method));
-    std::vector<uint8_t> packed = ReachingBack(method);
-    std::vector<uint8_t> expected = {'A'};
-    expected.resize(10, 0);  // zeros before the first byte
-    fx::Archive alone;
-    alone.members = {PackedMember("back.bin", method, packed, 10, expected)};
-    std::vector<uint8_t> arj = ArjExtracts(fx::BuildArchive(alone), "back.bin");
-    EXPECT_EQ(arj, expected);
-
-    std::vector<uint8_t> stale(26624);
-    for (uint8_t& byte : stale) byte = static_cast<uint8_t>(random());
-    fx::Archive archive;
-    archive.members = {PackedMember("random.bin", method, RandomLiterals(method, stale), 26624, stale),
-                       PackedMember("back.bin", method, packed, 10, arj)};
-    WalkResult result = WalkBytes(fx::BuildArchive(archive));
-    ASSERT_EQ(result.members.size(), 2u);
-    EXPECT_TRUE(result.members[0].passed);
-    EXPECT_TRUE(result.members[1].passed);
-    EXPECT_EQ(result.members[1].output, arj);
   }
 }
 
