@@ -5,6 +5,7 @@
 
 #include "bit_writer.h"
 #include "huffman_member.h"
+#include "lzh/lzh_format.h"
 #include "programs/poradex/poradex_hooks.h"
 
 namespace {
@@ -39,8 +40,11 @@ std::vector<uint8_t> CutLiteralStream(uint8_t method) {
   if (method == 4) {
     for (uint8_t byte : text) PutMethod4Literal(writer, byte);
   } else {
-    bool lzh = method == '4' || method == '5';
-    StaticBlock block = lzh ? FlatBlock(method == '4' ? 13 : 14, 4) : FlatBlock();
+    StaticBlock block = FlatBlock();  // ARJ's, and -lh7-'s
+    if (method == '4') block = FlatBlock(13, 4);
+    if (method == '5') block = FlatBlock(14, 4);
+    if (method == '6') block = FlatBlock(16, 5);
+    if (method == 'x') block = FlatBlock(20, 5);
     block.symbolLengths.assign(510, 0);
     for (int letter = 'a'; letter <= 'd'; ++letter) block.symbolLengths[letter] = 2;
     PutBlockHeader(writer, static_cast<unsigned>(text.size()), block);
@@ -63,7 +67,10 @@ TEST(MemberBounds, HundredBytesClaimingTwoGibStopEarly) {
       {"ARJ method 1", &MerovinMethod(1), 1, true},   {"ARJ method 2", &MerovinMethod(2), 2, true},
       {"ARJ method 3", &MerovinMethod(3), 3, true},   {"ARJ method 4", &MerovinMethod(4), 4, true},
       {"-lh1-", &PoradexMethod('1'), '1', false},     {"-lh4-", &PoradexMethod('4'), '4', true},
-      {"-lh5-", &PoradexMethod('5'), '5', true},
+      {"-lh5-", &PoradexMethod('5'), '5', true},     {"-lh6-", &PoradexMethod('6'), '6', true},
+      {"-lh7-", &PoradexMethod('7'), '7', true},     {"-lhx-", &PoradexMethod('x'), 'x', true},
+      {"-lz5-", &PoradexMethod('5' | kLarcMethodBit), '5' | kLarcMethodBit, false},
+      {"-lzs-", &PoradexMethod('s' | kLarcMethodBit), 's' | kLarcMethodBit, false},
   };
   for (const MethodCase& c : cases) {
     std::vector<std::vector<uint8_t>> streams;
@@ -86,8 +93,8 @@ TEST(MemberBounds, HundredBytesClaimingTwoGibStopEarly) {
 // Stored members: two sizes that differ are damage before a byte is written
 // (a member cut short by the file's end: MemberIoTest).
 TEST(MemberBounds, StoredMembersClaimingTwoGib) {
-  for (uint8_t method : {uint8_t{0}, uint8_t{'0'}}) {
-    const MethodEntry& entry = method == 0 ? MerovinMethod(0) : PoradexMethod('0');
+  for (uint8_t method : {uint8_t{0}, uint8_t{'0'}, uint8_t{'4' | kLarcMethodBit}}) {
+    const MethodEntry& entry = method == 0 ? MerovinMethod(0) : PoradexMethod(method);
     SCOPED_TRACE(method);
     std::vector<uint8_t> data = RandomBytes(kMemberBytes, 9);
     MemberRun differing = RunMember(entry, method, data, kClaimedSize, {});
