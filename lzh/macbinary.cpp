@@ -46,26 +46,13 @@ uint64_t PaddedFork(uint32_t length) {
   return (static_cast<uint64_t>(length) + kMacBinaryHeaderBytes - 1) & ~uint64_t{kMacBinaryHeaderBytes - 1};
 }
 
-// Days from 1970-01-01 to a date of the Gregorian calendar from 1970 on;
-// 32-bit arithmetic only, as the stubs have no 64-bit division.
-uint32_t DaysSince1970(uint32_t year, uint32_t month, uint32_t day) {
-  year -= month <= 2;
-  uint32_t era = year / 400;
-  uint32_t yearOfEra = year - era * 400;
-  uint32_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  uint32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
 // The member's time as a file time: UTC for a Unix time, the local clock's
 // reading for a DOS stamp. Either lies within the widest time-zone offsets
-// of the Mac's local clock.
-uint64_t MemberFileTime() {
+// of the Mac's local clock. False for a DOS stamp that names no time.
+bool MemberFileTime(uint64_t* time) {
   const MemberHeader& member = gSfx.member;
-  if (member.hasUtcTime) return member.utcFileTime;
-  uint32_t date = member.dosDate, time = member.dosTime;
-  uint32_t days = DaysSince1970(1980 + (date >> 9), (date >> 5) & 15, date & 31);
-  return FileTimeFromUnixTime(days * 86400 + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2);
+  *time = member.utcFileTime;
+  return member.hasUtcTime || FileTimeFromDosStamp(member.dosDate, member.dosTime, time);
 }
 
 bool NameMatchesMember(const uint8_t* header) {
@@ -91,7 +78,8 @@ bool IsMacBinaryHeader(const uint8_t* header) {
   uint32_t modified = ReadBe32(header + kModifiedAt);
   if (modified < kMacToUnixEpochSeconds) return false;
   uint64_t macTime = FileTimeFromUnixTime(modified - kMacToUnixEpochSeconds);
-  uint64_t memberTime = MemberFileTime();
+  uint64_t memberTime;
+  if (!MemberFileTime(&memberTime)) return false;
   uint64_t difference = macTime > memberTime ? macTime - memberTime : memberTime - macTime;
   return difference <= kLargestClockDifference;
 }

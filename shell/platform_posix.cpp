@@ -157,6 +157,25 @@ uint64_t FileSizeBytes(SfxFile file) {
 
 uint32_t LastSystemError() { return static_cast<uint32_t>(errno); }
 
+// Refuses what Windows refuses: a month or day outside the calendar, an
+// hour past 23, minutes or seconds past 59.
+bool FileTimeFromDosStamp(uint16_t date, uint16_t time, uint64_t* fileTime) {
+  static const uint8_t kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  uint32_t year = 1980 + (date >> 9), month = (date >> 5) & 15, day = date & 31;
+  uint32_t hour = time >> 11, minute = (time >> 5) & 63, second = (time & 31) * 2;
+  bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
+  if (day > kMonthDays[month - 1] + (month == 2 && leap ? 1u : 0u)) return false;
+  // Days from 1970-01-01, counting from March so that a leap day ends its year.
+  uint32_t y = year - (month <= 2), era = y / 400, yearOfEra = y - era * 400;
+  uint32_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  uint32_t days = era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+  // DOS years run to 2107, past what 32-bit Unix seconds hold.
+  uint64_t seconds = days * 86400ull + hour * 3600 + minute * 60 + second;
+  *fileTime = (seconds + 11644473600ull) * 10000000ull;
+  return true;
+}
+
 void ShowMessage(const char* text, const char* caption) {
   if (gMessageCount >= kNativeMessageCapacity) return;
   NativeMessage& message = gMessages[gMessageCount++];

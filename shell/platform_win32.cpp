@@ -71,6 +71,13 @@ uint64_t FileSizeBytes(SfxFile file) {
 
 uint32_t LastSystemError() { return GetLastError(); }
 
+bool FileTimeFromDosStamp(uint16_t date, uint16_t time, uint64_t* fileTime) {
+  FILETIME converted;
+  if (!DosDateTimeToFileTime(date, time, &converted)) return false;
+  *fileTime = static_cast<uint64_t>(converted.dwHighDateTime) << 32 | converted.dwLowDateTime;
+  return true;
+}
+
 void ShowMessage(const char* text, const char* caption) {
   char16_t wide[512];
   ShowNameMessage(reinterpret_cast<const char16_t*>(WideFixedText(text, wide, 512)), caption);

@@ -28,6 +28,10 @@ uint64_t FileSizeBytes(SfxFile file);
 // The error code the failed call before it left (GetLastError, errno).
 uint32_t LastSystemError();
 
+// A DOS date and time as the file time of the same wall-clock reading (no
+// time zone applied); false when the stamp names no real date or time.
+bool FileTimeFromDosStamp(uint16_t date, uint16_t time, uint64_t* fileTime);
+
 // A message box with no owner, the OK button only and no icon. The fixed
 // texts are ASCII; a name or path is shown as UTF-16.
 void ShowMessage(const char* text, const char* caption);

@@ -1,5 +1,5 @@
 // PathExists, CreateFolders, the file layer at any path
-// length, and CentreWindow on the real Win32 API.
+// length and its DOS stamps, and CentreWindow on the real Win32 API.
 //
 //   paths_test.exe DRIVE
 //
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/dos_stamp_cases.h"
 #include "check.h"
 #include "sfx_windows.h"
 
@@ -222,6 +223,16 @@ void TestCentreWindow() {
 
 }  // namespace
 
+// The same table the POSIX layer is held to natively.
+void TestDosStamps() {
+  for (const dosstamp::Case& c : dosstamp::kCases) {
+    check::Topic() = std::string("DOS stamp: ") + c.what;
+    uint64_t fileTime = 12345;
+    CHECK_EQ(FileTimeFromDosStamp(c.date, c.time, &fileTime), c.valid);
+    if (c.valid) CHECK_EQ(static_cast<unsigned long long>(fileTime), dosstamp::FileTimeOf(c.unixSeconds));
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !isalpha(static_cast<unsigned char>(argv[1][0]))) {
     printf("usage: paths_test DRIVE-LETTER\n");
@@ -236,5 +247,6 @@ int main(int argc, char** argv) {
     TestPathExists();
   }
   TestCentreWindow();
+  TestDosStamps();
   return check::Summary();
 }

@@ -53,21 +53,24 @@ std::vector<Case> PoradexCases() {
   // (tests/fixtures/lzh_fixture_tool): -lhx- with copies from half a
   // megabyte back, an OS-9 archiver's short level-2 totals, an Amiga
   // archiver's empty folder, and a classic Mac OS archiver's MacBinary
-  // member beside a plain one.
+  // members: one beside a plain one, and one at level 1 whose DOS stamp
+  // the MacBinary time is checked against (its resource fork alone).
   struct Fixture {
     const char* name;
     const char* entries;
     int members;
+    const char* stamp;
   } fixtures[] = {
-      {"lhx", "+far2.txt|+far3.txt", 2},
-      {"os9", "+after.txt|+os9.txt", 2},
-      {"amiga", "+empty\\|+full\\file.txt", 2},
-      {"mac", "+Read Me|+plain.txt", 2},
+      {"lhx", "+far2.txt|+far3.txt", 2, kUnixStamp},
+      {"os9", "+after.txt|+os9.txt", 2, kUnixStamp},
+      {"amiga", "+empty\\|+full\\file.txt", 2, kUnixStamp},
+      {"mac", "+Read Me|+plain.txt", 2, kUnixStamp},
+      {"mac-dos", "+Old Mac", 1, kDosStamp},
   };
   for (const Fixture& f : fixtures) {
     cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",
                          {Start(), ListSet(f.entries), Extract(), Status(kPassed), ListCount(f.members, 0),
-                          WrittenTree("", std::string("src/") + f.name, kUnixStamp), Exit()}));
+                          WrittenTree("", std::string("src/") + f.name, f.stamp), Exit()}));
   }
   cases.push_back(Make("poradex", "jlha-command", "lzh/jlha-cli.lzh",
                        {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
