@@ -357,6 +357,7 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"name-300", {"a.txt", std::string(296, 'n') + ".txt", "c.txt"}, WalkEnd, {}, {}},
       {"refused-names", kRefusedNames, WalkEnd, {}, {}},
       {"escaping-names", kEscapingNames, WalkEnd, {}, {}},
+      {"sjis-names", {"\x95\x5c\x8e\xa6.txt", "\x83\x7c\x81\x5b\x83\x67\\\x95\x5c\x8e\xa6.txt"}, WalkEnd, {}, {}},
       {"folders", {"docs", "docs/readme.txt"}, WalkEnd, {}, {}},
       {"device-name", {"con.txt", "sub/aux", "ok.txt"}, WalkEnd, {}, {}},
       {"dotdot", {"..\\x.txt", ".. \\z.txt", "...\\y.txt", "good.txt"}, WalkEnd, {}, {}},

@@ -65,6 +65,19 @@ void AddUnicodeCases(std::vector<Case>& cases) {
                               Written("Gr］.txt", "text:gruen\r\n", kSummer),
                               Written("屍ger.txt", "text:aerger\r\n", kSummer), Exit()}),
                      932));
+  // Shift-JIS names as a Japanese DOS or Windows arj stores them (hand-built:
+  // arj on Linux takes the 0x5C trail byte of \u8868 for a separator). They
+  // follow the OEM code page: whole under 932; under 437 the trail byte
+  // separates and the 0x7C one of \u30dd is a character no name may hold.
+  add(ForOemCodePage(Merovin("unicode", "arj-sjis-names-japanese", "fixture/sjis-names.arj",
+                             {Start(), ListSet("+表示.txt|+ポート\\表示.txt"), Extract(), Status(kPassed),
+                              Folder("ポート"), Written("表示.txt", "text:hyouji\r\n", kFixture),
+                              Written("ポート/表示.txt", "text:in the folder\r\n", kFixture), Exit()}),
+                     932));
+  add(ForOemCodePage(Merovin("unicode", "arj-sjis-names-western", "fixture/sjis-names.arj",
+                             {Start(), ListCount(2, 2), Extract(), Status(kFailed), ListCount(2, 1),
+                              Written("ò/Äª.txt", "text:hyouji\r\n", kFixture), Exit()}),
+                     437));
   for (int level = 0; level <= 2; ++level) {
     std::string archive = "lzh/names-sjis-level" + std::to_string(level) + ".lzh";
     const char* stamp = level == 2 ? kSummer : kLzhDos;
@@ -114,9 +127,37 @@ void AddRefusedCases(std::vector<Case>& cases) {
     steps = Then(steps, {ListCount(17, 17), SetFolder("$OUT\\d1\\d2"), Extract(), Status(kFailed), ListCount(17, 16),
                          Written("d1/d2/good.txt", "text:good\r\n", kFixture), Absent("$OUT\\d1\\d2\\x"),
                          Absent("$OUT\\d1\\d2\\sub")});
-    steps = Then(Then(steps, GuardsUntouched()), {Exit()});
+    // The walk has ended whatever the names were: the switch lists again.
+    steps = Then(Then(steps, GuardsUntouched()), {Click(kStoredPaths), ListCount(17, 17), Exit()});
     add(Merovin("refused", storedPaths ? "refused-names-with-paths" : "refused-names-without-paths",
                 "fixture/refused-names.arj", steps));
+  }
+  // The parent and device forms of the older fixtures, into $OUT\d1\d2
+  // below guard files.
+  struct Older {
+    const char* fixture;
+    bool storedPaths;
+    const char* listedAfter;  // the entries once extracted: "+" stays selected
+    std::vector<std::string> written;
+  };
+  const Older older[] = {
+      {"dotdot", true, "+..\\x.txt|+.. \\z.txt|+...\\y.txt|-good.txt", {"good"}},
+      {"dotdot", false, "-x.txt|-z.txt|-y.txt|-good.txt", {"x", "z", "y", "good"}},
+      {"device-name", true, "+con.txt|-ok.txt|+sub/aux", {"ok"}},
+      {"device-name", false, "+aux|+con.txt|-ok.txt", {"ok"}},
+  };
+  for (const Older& o : older) {
+    std::vector<Step> steps = Guards();
+    steps.push_back(Start());
+    if (!o.storedPaths) steps.push_back(Click(kStoredPaths));
+    bool refusedAny = std::string(o.listedAfter).find('+') != std::string::npos;
+    steps = Then(steps, {SetFolder("$OUT\\d1\\d2"), Extract(), Status(refusedAny ? kFailed : kPassed),
+                         ListSet(o.listedAfter)});
+    for (const std::string& stem : o.written)
+      steps.push_back(Written("d1/d2/" + stem + ".txt", "text:" + stem + "\r\n", kFixture));
+    steps = Then(Then(steps, GuardsUntouched()), {Exit()});
+    std::string name = o.fixture + std::string(o.storedPaths ? "-below-guards-with-paths" : "-below-guards-without-paths");
+    add(Merovin("refused", name.c_str(), ("fixture/" + std::string(o.fixture) + ".arj").c_str(), steps));
   }
   // With stored paths leading separators go and the rest stays inside; a
   // drive, the long form and a parent are refused.
