@@ -212,6 +212,12 @@ void AddLongCases(std::vector<Case>& cases) {
                           {Start(), SetFolder("$OUTSLASH/$DEEP300/."), Extract(), Status(kPassed),
                            Folder("$DEEP300/ポート"), Written("$DEEP300/表示.txt", "text:hyouji\r\n", kSummer),
                            Written("$DEEP300/ポート/表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
+  // Near the longest path Wine on Linux takes (about 4,000 bytes).
+  cases.push_back(Poradex("long", "destination-of-3900-characters", "lzh/names-sjis-level2.lzh",
+                          {Start(), SetFolder("$OUT\\$DEEP3900"), Extract(), Status(kPassed),
+                           FolderText("$OUT\\$DEEP3900"), Folder("$DEEP3900/ポート"),
+                           Written("$DEEP3900/表示.txt", "text:hyouji\r\n", kSummer),
+                           Written("$DEEP3900/ポート/表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
 }
 
 }  // namespace

@@ -459,7 +459,8 @@ class CaseRun {
   }
 
   std::string Deep(const std::string& text) const {
-    return Replace(Replace(text, "$DEEP256", DeepFolder(256, 'c')), "$DEEP300", DeepFolder(300, 'p'));
+    return Replace(Replace(Replace(text, "$DEEP256", DeepFolder(256, 'c')), "$DEEP300", DeepFolder(300, 'p')),
+                   "$DEEP3900", DeepFolder(3900, 'l'));
   }
 
   // -------------------------------------------------- talking to controls

@@ -125,8 +125,8 @@ Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
 Step Absent(const std::string& path);
 
-// Paths relative to the output folder may hold $DEEP256 or $DEEP300: a
-// folder path below the output folder that makes the absolute path exactly
-// 256 or 300 characters long.
+// Paths relative to the output folder may hold $DEEP256, $DEEP300 or
+// $DEEP3900: a folder path below the output folder that makes the absolute
+// path exactly 256, 300 or 3,900 characters long.
 
 }  // namespace sfxdriver
