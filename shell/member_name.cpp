@@ -32,6 +32,8 @@ bool IsJapaneseMark(uint16_t code) {
   return code == 0x8141 || code == 0x8142 || code == 0x8145 || InRange(code, 0x8152, 0x815B);
 }
 
+bool IsAsciiLetter(uint8_t byte) { return InRange(byte, 'A', 'Z') || InRange(byte, 'a', 'z'); }
+
 bool IsShiftJisLead(uint8_t byte) { return InRange(byte, 0x81, 0x9F) || InRange(byte, 0xE0, 0xFC); }
 bool IsShiftJisTrail(uint8_t byte) { return InRange(byte, 0x40, 0x7E) || InRange(byte, 0x80, 0xFC); }
 
@@ -104,14 +106,27 @@ int DecodeUtf8(const uint8_t* bytes, int count, char16_t* units, int capacity) {
 
 bool ReadsAsJapaneseShiftJis(const uint8_t* bytes, int count) {
   bool sawKanaOrKanji = false;
+  bool afterDoubleByte = false;
   for (int i = 0; i < count; ++i) {
-    if (bytes[i] < 0x80) continue;
+    if (bytes[i] < 0x80) {
+      afterDoubleByte = false;
+      continue;
+    }
     // Half-width katakana (0xA1 to 0xDF) are where code-page-437 and -850
     // names keep their accented capitals and box characters; Japanese names
     // of today hardly use them.
     if (!IsShiftJisLead(bytes[i]) || i + 1 >= count || !IsShiftJisTrail(bytes[i + 1])) return false;
+    // The accented letters of 437 and 850 from 0x88 on are kanji lead bytes,
+    // and the letter after one a trail byte: "K\x94ln" (Koeln) is a kanji
+    // between Latin letters. A lone double-byte character followed by a
+    // Latin letter, and preceded by one or ending in one, is such a letter
+    // inside a word; Japanese names seldom put one kanji there.
+    bool followedByLetter = i + 2 < count && IsAsciiLetter(bytes[i + 2]);
+    bool precededByLetter = i > 0 && !afterDoubleByte && IsAsciiLetter(bytes[i - 1]);
+    if (followedByLetter && !afterDoubleByte && (precededByLetter || IsAsciiLetter(bytes[i + 1]))) return false;
     uint16_t code = static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]);
     ++i;
+    afterDoubleByte = true;
     if (IsKanaOrKanji(code)) {
       sawKanaOrKanji = true;
     } else if (!IsJapaneseMark(code)) {

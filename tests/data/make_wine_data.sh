@@ -323,7 +323,9 @@ put lzh-utf8 café.txt 202307140926.54 $'cafe\r\n'
 put lzh-utf8 Ελληνικά/νέο.txt 202307140926.54 $'greek\r\n'
 named_lzh names-utf8.lzh UTF-8 2 lzh-utf8 café.txt Ελληνικά/ Ελληνικά/νέο.txt
 put lzh-cp437 Grün.txt 202307140926.54 $'gruen\r\n'
-named_lzh names-cp437.lzh Cp437 1 lzh-cp437 Grün.txt
+put lzh-cp437 Köln.txt 202307140926.54 $'koeln\r\n'
+put lzh-cp437 Ärger.txt 202307140926.54 $'aerger\r\n'
+named_lzh names-cp437.lzh Cp437 1 lzh-cp437 Grün.txt Köln.txt Ärger.txt
 rm -rf "$out/lzh-names-classes"
 
 # Hand-built LZH archives, each header with its checksum (levels 0 and 1)

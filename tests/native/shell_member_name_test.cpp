@@ -81,9 +81,26 @@ TEST(MemberName, EachNameGetsTheReadingItsMakerWrote) {
       {"\x80", 437, u"\u00c7", u"\u00c7"},
       // Mixed: UTF-8 beside a code-page byte is no longer UTF-8.
       {"\xc3\xa9\x82", 437, u"\u251c\u2310\u00e9", u"\u251c\u2310\u00e9"},
-      // The price of the rule: a 437 name whose accented letter is followed
-      // by a letter that makes a kanji ("na\x8bve": 8B 76) is Shift-JIS in LZH.
-      {"na\x8bve", 437, u"na\u00efve", u"na\u4e45e"},
+      // Accented letters from 0x88 on with the Latin letter after them are
+      // kanji or katakana; inside a word they stay code page 437:
+      // K\u00f6ln, Cr\u00e8me, \u00c4rger, Gr\u00f6\u00dfe, Ch\u00e2teau, na\u00efve, \u00dcbersicht.
+      {"K\x94ln.txt", 437, u"K\u00f6ln.txt", u"K\u00f6ln.txt"},
+      {"Cr\x8ame.txt", 437, u"Cr\u00e8me.txt", u"Cr\u00e8me.txt"},
+      {"\x8erger.txt", 437, u"\u00c4rger.txt", u"\u00c4rger.txt"},
+      {"Gr\x94\xe1" "e.txt", 437, u"Gr\u00f6\u00dfe.txt", u"Gr\u00f6\u00dfe.txt"},
+      {"Ch\x83teau", 437, u"Ch\u00e2teau", u"Ch\u00e2teau"},
+      {"na\x8bve", 437, u"na\u00efve", u"na\u00efve"},
+      {"\x9a" "bersicht", 437, u"\u00dcbersicht", u"\u00dcbersicht"},
+      // A kanji beside Latin letters on one side only, or in a run, is
+      // Japanese: Windows\u7248.txt, \u7248Windows, \u7b2c1\u7ae0.txt, \u753b\u50cfA.png.
+      {"Windows\x94\xc5.txt", 437, u"Windows\u00f6\u253c.txt", u"Windows\u7248.txt"},
+      {"\x94\xc5Windows", 437, u"\u00f6\u253cWindows", u"\u7248Windows"},
+      {"\x91\xe6" "1\x8f\xcd.txt", 437, u"\u00e6\u00b51\u00c5\u2550.txt", u"\u7b2c1\u7ae0.txt"},
+      {"\x89\xe6\x91\x9c" "A.png", 437, u"\u00eb\u00b5\u00e6\u00a3A.png", u"\u753b\u50cfA.png"},
+      // The price of the rule: a lone kanji inside Latin letters, or one
+      // whose trail byte is a letter before another, is not taken for
+      // Shift-JIS (\u5c71Yama: 8E 52 59 ...).
+      {"\x8e\x52Yama", 437, u"\u00c4RYama", u"\u00c4RYama"},
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(Decoded(c.bytes, false, c.oemCodePage), c.arj) << "ARJ name " << Hex(c.bytes) << "cp " << c.oemCodePage;
@@ -105,6 +122,11 @@ TEST(MemberName, ShiftJisTest) {
       {"\xa1", false},              // half-width
       {"\xfd\x40", false},          // no lead byte
       {"plain", false},
+      {"K\x94ln", false},          // a kanji between Latin letters
+      {"\x8erger", false},          // one whose trail byte is a letter, before another
+      {"\x8e\x52\x8e\x52" "ab", true},  // a run of two before Latin letters
+      {"\x95\x5c" "ab", true},      // a trail byte that is no letter
+      {"a\x95\x5c", true},          // nothing after it
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadsAsJapaneseShiftJis(reinterpret_cast<const uint8_t*>(c.first), static_cast<int>(strlen(c.first))),

@@ -95,13 +95,19 @@ void AddUnicodeCases(std::vector<Case>& cases) {
               {Start(), ListSet("+café.txt|+Ελληνικά\\|+Ελληνικά\\νέο.txt"), Extract(), Status(kPassed),
                Folder("Ελληνικά"), Written("café.txt", "text:cafe\r\n", kSummer),
                Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer), Exit()}));
-  add(ForOemCodePage(Poradex("unicode", "lzh-cp437-name-western", "lzh/names-cp437.lzh",
-                             {Start(), List("+Grün.txt"), Extract(), Status(kPassed),
-                              Written("Grün.txt", "text:gruen\r\n", kLzhDos), Exit()}),
+  // Code-page-437 LZH names whose bytes are also Shift-JIS: "Gr\x81n" holds
+  // no kana or kanji, "K\x94ln" and "\x8erger" a kanji inside a Latin word.
+  add(ForOemCodePage(Poradex("unicode", "lzh-cp437-names-western", "lzh/names-cp437.lzh",
+                             {Start(), ListSet("+Grün.txt|+Köln.txt|+Ärger.txt"), Extract(), Status(kPassed),
+                              Written("Grün.txt", "text:gruen\r\n", kLzhDos),
+                              Written("Köln.txt", "text:koeln\r\n", kLzhDos),
+                              Written("Ärger.txt", "text:aerger\r\n", kLzhDos), Exit()}),
                      437));
-  add(ForOemCodePage(Poradex("unicode", "lzh-cp437-name-japanese", "lzh/names-cp437.lzh",
-                             {Start(), List("+Gr］.txt"), Extract(), Status(kPassed),
-                              Written("Gr］.txt", "text:gruen\r\n", kLzhDos), Exit()}),
+  add(ForOemCodePage(Poradex("unicode", "lzh-cp437-names-japanese", "lzh/names-cp437.lzh",
+                             {Start(), ListSet("+Gr］.txt|+K罵n.txt|+屍ger.txt"), Extract(), Status(kPassed),
+                              Written("Gr］.txt", "text:gruen\r\n", kLzhDos),
+                              Written("K罵n.txt", "text:koeln\r\n", kLzhDos),
+                              Written("屍ger.txt", "text:aerger\r\n", kLzhDos), Exit()}),
                      932));
   // The program opens itself from a folder whose name fits no ANSI code
   // page of the two (accented Greek), and from one in Japanese.
