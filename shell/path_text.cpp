@@ -225,6 +225,20 @@ bool PathLeavesFolder(const char16_t* name) {
   }
 }
 
+bool HoldsOverlongName(const char16_t* name) {
+  // What every Windows file system takes; Wine on Linux cuts a longer name
+  // to 255 bytes rather than refusing it.
+  const int kLongestNameUnits = 255;
+  int start = 0;
+  for (int i = 0;; ++i) {
+    if (name[i] == 0 || IsPathSeparator(name[i])) {
+      if (StrippedLength(name + start, i - start) > kLongestNameUnits) return true;
+      if (name[i] == 0) return false;
+      start = i + 1;
+    }
+  }
+}
+
 bool AppendMemberPath(const char16_t* name, char16_t* path, int capacity) {
   int length = WideLength(path);
   if (!AppendComponents(name, path, length, capacity) || WideLength(path) == length) {

@@ -217,6 +217,9 @@ const char16_t* NamePart(const char16_t* path);
 // dots and spaces, one that names a DOS device, a colon (a drive, a
 // stream), a control character or one of < > " | ? *.
 bool PathLeavesFolder(const char16_t* name);
+// True when a component of the name is longer than a file system takes
+// (255 units once trailing dots and spaces go).
+bool HoldsOverlongName(const char16_t* name);
 // Appends "\" and the name's components to a folder path: leading, doubled
 // and trailing separators, "." components and the trailing dots and spaces
 // Windows would strip go. False, with `path` unchanged, when nothing is

@@ -228,6 +228,14 @@ MemberStep FinishMember(DecodeStatus outcome) {
   return StepNextMember;
 }
 
+// Nothing but separators, dots and spaces, all of which the path leaves
+// out: a folder entry for the destination itself.
+bool NamesNoFolder(const char16_t* name) {
+  for (; *name != 0; ++name)
+    if (!IsPathSeparator(*name) && *name != '.' && *name != ' ') return false;
+  return true;
+}
+
 MemberStep ExtractMember(HWND dialog) {
   if (!MatchListedMember()) return StepNextMember;
   bool storedPaths = StoredPathsChecked(dialog);
@@ -241,8 +249,9 @@ MemberStep ExtractMember(HWND dialog) {
 
   gPath[0] = 0;
   AppendWide(gSfx.destinationFolder, gPath, kPathUnits);
-  bool formed = gPath[0] != 0 && !gSfx.member.nameCut && AppendMemberPath(name, gPath, kPathUnits);
-  if (gSfx.member.isFolder) return ExtractFolderMember(storedPaths);
+  bool formed = gPath[0] != 0 && !gSfx.member.nameCut && !HoldsOverlongName(name) &&
+                AppendMemberPath(name, gPath, kPathUnits);
+  if (gSfx.member.isFolder && (formed || !storedPaths || NamesNoFolder(name))) return ExtractFolderMember(storedPaths);
   if (!formed) {
     // Nothing left of the name, or no room for it: no system takes the path.
     AppendAsciiToWide("\\", gPath, kPathUnits);

@@ -345,6 +345,8 @@ TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
 TEST(ArjFixtureWalkTest, NamedCases) {
   const std::string longName = std::string(251, 'n') + ".txt";
   const std::vector<std::string> abc = {"a.txt", "b.txt", "c.txt"};
+  std::string kanji296;
+  for (int i = 0; i < 296; ++i) kanji296 += "\xe8\xa1\xa8";
   const CaseExpectation cases[] = {
       {"plain", abc, WalkEnd, {}, {}},
       {"end-only", {}, WalkEnd, {}, {}},
@@ -355,6 +357,7 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"method5-first", {"a.txt", "b.txt"}, WalkEnd, {}, {false, true}},
       {"long-name", {"a.txt", longName, "c.txt"}, WalkEnd, {}, {}},
       {"name-300", {"a.txt", std::string(296, 'n') + ".txt", "c.txt"}, WalkEnd, {}, {}},
+      {"name-300-kanji", {"a.txt", std::string(256, 'f'), std::string(256, 'f') + "\\in.txt", kanji296 + ".txt", "c.txt"}, WalkEnd, {}, {}},
       {"refused-names", kRefusedNames, WalkEnd, {}, {}},
       {"escaping-names", kEscapingNames, WalkEnd, {}, {}},
       {"sjis-names", {"\x95\x5c\x8e\xa6.txt", "\x83\x7c\x81\x5b\x83\x67\\\x95\x5c\x8e\xa6.txt"}, WalkEnd, {}, {}},

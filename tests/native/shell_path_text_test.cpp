@@ -244,6 +244,21 @@ TEST(PathTextTest, MemberPathThatDoesNotFitIsRefusedWhole) {
   EXPECT_EQ(std::u16string(path), u"C:\\out\\abcdefgh");
 }
 
+TEST(PathTextTest, NamesLongerThanAFileSystemTakes) {
+  const std::u16string n255(255, u'n'), n256(256, u'n'), kanji256(256, u'\u8868');
+  const std::pair<std::u16string, bool> cases[] = {
+      {n255, false},
+      {n256, true},
+      {n255 + u". . ", false},  // as Windows strips it
+      {u"dir\\" + n256 + u"\\x.txt", true},
+      {u"dir/" + n256, true},
+      {kanji256, true},
+      {n255 + u"\\" + n255 + u"/" + n255, false},
+      {u"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoldsOverlongName(c.first.c_str()), c.second) << c.first.size();
+}
+
 struct FolderCase {
   const char16_t* typed;
   const char16_t* current;

@@ -14,7 +14,7 @@ const char* const kFailed = "The remaining hilited file( s ) failed CRC validati
 const char* const kSummer = "utc:2023-07-14 09:26:54";  // arj on Linux: the Unix time
 const char* const kLzhDos = "dos:2023-07-14 09:26:54";  // the Java library at levels 0 and 1
 const char* const kFixture = "dos:2024-03-15 12:34:56";
-const int kStoredPaths = 401, kOverwrite = 501;
+const int kStoredPaths = 401;
 
 Case Merovin(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
   return MakeCase("Merovin", group, name, archive, std::move(steps));
@@ -88,9 +88,11 @@ void AddUnicodeCases(std::vector<Case>& cases) {
                  Written("表示.txt", "text:hyouji\r\n", stamp),
                  Written("ポート/表示.txt", "text:in the folder\r\n", stamp), Exit()}));
   }
+  // The second 表示.txt meets the first: the question names it.
   add(Poradex("unicode", "lzh-sjis-names-without-paths", "lzh/names-sjis-level2.lzh",
-              {Start(), Click(kStoredPaths), ListSet("+表示.txt|+ポート|+表示.txt"), Click(kOverwrite), Extract(),
-               Status(kPassed), Written("表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
+              {Start(), Click(kStoredPaths), ListSet("+表示.txt|+ポート|+表示.txt"), Extract(),
+               Ask("表示.txt...already exists, overwrite?", AnswerYes), Status(kPassed),
+               Written("表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
   add(Poradex("unicode", "lzh-utf8-names", "lzh/names-utf8.lzh",
               {Start(), ListSet("+café.txt|+Ελληνικά\\|+Ελληνικά\\νέο.txt"), Extract(), Status(kPassed),
                Folder("Ελληνικά"), Written("café.txt", "text:cafe\r\n", kSummer),
@@ -208,6 +210,20 @@ void AddRefusedCases(std::vector<Case>& cases) {
 }
 
 void AddLongCases(std::vector<Case>& cases) {
+  // A folder entry of 256 characters, a file in it and a name of 300 kanji
+  // are listed whole. A file system takes 255 a name (Wine on Linux would
+  // cut the kanji to 255 bytes): each gets the message with its whole path
+  // and stays selected, and the walk goes on.
+  std::string kanji, folder(256, 'f');
+  for (int i = 0; i < 296; ++i) kanji += "表";
+  std::string listed = "|+" + folder + "|+" + folder + "\\in.txt|+" + kanji + ".txt|";
+  cases.push_back(Merovin("long", "names-longer-than-a-file-system-takes", "fixture/name-300-kanji.arj",
+                          {Start(), ListSet("+a.txt" + listed + "+c.txt"), Extract(),
+                           Box("$OUT\\" + folder, "Couldn't open..."),
+                           Box("$OUT\\" + folder + "\\in.txt", "Couldn't open..."),
+                           Box("$OUT\\" + kanji + ".txt", "Couldn't open..."), Status(kFailed),
+                           ListSet("-a.txt" + listed + "-c.txt"), Written("a.txt", "text:alpha\r\n", kFixture),
+                           Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
   // A destination of 300 characters, typed: nothing is cut.
   cases.push_back(Merovin("long", "destination-of-300-characters", "arj/names-utf8.arj",
                           {Start(), SetFolder("$OUT\\$DEEP300"), Extract(), Status(kPassed), FolderText("$OUT\\$DEEP300"),
