@@ -140,6 +140,33 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   return CloseHandle(file) && ok;
 }
 
+// Copies a file behind the end of another one in pieces, so an archive of
+// gigabytes never has to fit in memory. Pieces of zeros are skipped over
+// and left as holes, so a sparse archive stays sparse in the copy.
+bool AppendWholeFile(const std::string& path, const std::string& source) {
+  HANDLE from = CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (from == INVALID_HANDLE_VALUE) return false;
+  HANDLE to = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+  LARGE_INTEGER end = {};
+  bool ok = to != INVALID_HANDLE_VALUE && SetFilePointerEx(to, end, &end, FILE_END);
+  std::vector<char> buffer(1 << 20);
+  DWORD got = 0, put = 0;
+  while (ok && ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
+    LARGE_INTEGER step;
+    step.QuadPart = got;
+    if (std::all_of(buffer.begin(), buffer.begin() + got, [](char c) { return c == 0; }))
+      ok = SetFilePointerEx(to, step, nullptr, FILE_CURRENT) != 0;
+    else
+      ok = WriteFile(to, buffer.data(), got, &put, nullptr) && put == got;
+  }
+  if (ok) ok = SetEndOfFile(to) != 0;
+  CloseHandle(from);
+  if (to != INVALID_HANDLE_VALUE && !CloseHandle(to)) ok = false;
+  return ok;
+}
+
 // The times are read before anything reads the bytes: reading may move
 // the last-access time.
 bool ReadFileTimes(const std::string& path, FILETIME* lastWrite, FILETIME* lastAccess) {
@@ -725,16 +752,7 @@ class CaseRun {
     }
     std::string bytes = stub;
     switch (case_.shape) {
-      case Shape::Bare: break;
-      case Shape::Appended: {
-        std::string archive;
-        if (!ReadWholeFile(Join2(data_, case_.archive), &archive)) {
-          Fail("cannot read the archive " + case_.archive);
-          return false;
-        }
-        bytes += archive;
-        break;
-      }
+      case Shape::Bare: case Shape::Appended: break;
       case Shape::CutShort: bytes.resize(bytes.size() - static_cast<size_t>(case_.shapeBytes)); break;
       case Shape::PlusOne: bytes += static_cast<char>(case_.shapeBytes); break;
     }
@@ -742,6 +760,10 @@ class CaseRun {
     MakeFolders(exePath->substr(0, exePath->find_last_of('\\')));
     if (!WriteWholeFile(*exePath, bytes)) {
       Fail("cannot write " + *exePath);
+      return false;
+    }
+    if (case_.shape == Shape::Appended && !AppendWholeFile(*exePath, Join2(data_, case_.archive))) {
+      Fail("cannot append the archive " + case_.archive);
       return false;
     }
     return true;
