@@ -63,6 +63,15 @@ void InitMainDialog(HWND dialog) {
   gSfx.mainWindow = dialog;
 }
 
+// The controls whose clicks would change what a running extraction walk
+// reads; the walk takes the folder and the policy at its start.
+const int kHeldDuringExtraction[] = {IDC_EXTRACT_PATH, IDC_MEMBER_LIST, IDC_CONFIRM,   IDC_OVERWRITE,
+                                     IDC_SKIP,         IDC_SELECT_ALL,  IDC_UNSELECT_ALL};
+
+void EnableHeldControls(HWND dialog, BOOL enable) {
+  for (int id : kHeldDuringExtraction) EnableWindow(Control(dialog, id), enable);
+}
+
 void OnExtract(HWND dialog) {
   char16_t* typed = TypedFolder(dialog);
   if (typed[0] == 0) FolderFromCurrentDirectory(dialog);
@@ -71,7 +80,12 @@ void OnExtract(HWND dialog) {
   // member's path is then refused with its own message.
   if (!AbsoluteFolder(typed, gCurrentFolder, gSfx.destinationFolder, kPathUnits)) gSfx.destinationFolder[0] = 0;
   ReleaseBlock(typed);
+  // A disabled control loses the focus; it gets it back afterwards.
+  HWND focus = GetFocus();
+  EnableHeldControls(dialog, FALSE);
   WalkArchive(dialog, false);
+  EnableHeldControls(dialog, TRUE);
+  if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 
 void OnStoredPaths(HWND dialog) {
@@ -94,6 +108,7 @@ INT_PTR OnMainCommand(HWND dialog, int id) {
       OnExtract(dialog);
       return FALSE;
     case IDCANCEL:
+      RequestStopOfMember();
       EndDialog(dialog, IDCANCEL);
       return TRUE;
     case IDC_SELECT_ALL:

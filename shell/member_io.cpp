@@ -16,6 +16,18 @@ void NoteOutputFailure() {
   gSfx.outputFailed = true;
 }
 
+// Paced by time, so the clock is read once per chunk written and the
+// window side runs a few dozen times a second whatever the decoder's speed.
+void NoteOutputWritten(uint32_t count) {
+  OutputProgress& progress = gSfx.progress;
+  progress.written += count;
+  if (progress.serve == nullptr) return;
+  uint32_t now = TickCount();
+  if (now - progress.servedAt < kServeIntervalMs) return;
+  progress.servedAt = now;
+  progress.serve(now);
+}
+
 }  // namespace
 
 void SeekArchive(int64_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset); }
@@ -91,6 +103,10 @@ bool WriteOutput(const uint8_t* bytes, int32_t count) {
                          : WriteFileBytes(gSfx.outputFile, bytes, static_cast<uint32_t>(count));
   if (written != static_cast<uint32_t>(count)) NoteOutputFailure();
   FeedChecksum(bytes, static_cast<int32_t>(written));
+  NoteOutputWritten(written);
+  // A stop asked for ends the member as a failed write does, so every
+  // routine's own test for that ends it; DecodeMember tells the two apart.
+  if (gSfx.progress.stopRequested) gSfx.outputFailed = true;
   return !gSfx.outputFailed;
 }
 
@@ -98,6 +114,18 @@ void FeedChecksum(const uint8_t* bytes, int32_t count) {
   if (count <= 0) return;
   gSfx.runningChecksum =
       gSfx.hooks->FoldChecksum(gSfx.checksumTable, gSfx.runningChecksum, bytes, count);
+}
+
+uint32_t SharePercent(uint64_t done, uint64_t total) {
+  if (total == 0) return 0;
+  if (done > total) done = total;
+  // Both scaled down alike until done * 100 fits in 32 bits: the stubs have
+  // no 64-bit division.
+  while (total > 0xFFFFFFu) {
+    total >>= 1;
+    done >>= 1;
+  }
+  return static_cast<uint32_t>(done) * 100u / static_cast<uint32_t>(total);
 }
 
 const MethodEntry* FindMethod(uint8_t method) {
@@ -112,6 +140,7 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
   gSfx.archiveInput.bytesPastEnd = 0;
   gSfx.outputFailed = false;
   gSfx.outputError = 0;
+  gSfx.progress.written = 0;
   DecodeStatus status;
   if (entry.driverWindowBytes != 0) {
     gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
@@ -126,6 +155,7 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
     status = entry.decode();
   }
   if (gSfx.memberSink != nullptr && gSfx.memberSink(nullptr, 0) != 0) NoteOutputFailure();
+  if (gSfx.progress.stopRequested) return DecodeStopped;
   if (gSfx.outputFailed) return DecodeWriteFailed;
   if (status != DecodeIntact) return status;
   if (!gSfx.hooks->ChecksumMatches(gSfx.runningChecksum, gSfx.member.checksum))

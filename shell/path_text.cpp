@@ -210,6 +210,17 @@ const char16_t* NamePart(const char16_t* path) {
   return name;
 }
 
+bool AppendDecimal(uint32_t value, char16_t* text, int capacity) {
+  char digits[11];
+  int first = 10;
+  digits[first] = 0;
+  do {
+    digits[--first] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return AppendAsciiToWide(digits + first, text, capacity);
+}
+
 bool PathLeavesFolder(const char16_t* name) {
   int start = 0;
   for (int i = 0;; ++i) {

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "native_support.h"
@@ -174,6 +175,12 @@ bool FileTimeFromDosStamp(uint16_t date, uint16_t time, uint64_t* fileTime) {
   uint64_t seconds = days * 86400ull + hour * 3600 + minute * 60 + second;
   *fileTime = (seconds + 11644473600ull) * 10000000ull;
   return true;
+}
+
+uint32_t TickCount() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(now.tv_sec * 1000u + now.tv_nsec / 1000000);
 }
 
 void ShowMessage(const char* text, const char* caption) {

@@ -78,6 +78,8 @@ bool FileTimeFromDosStamp(uint16_t date, uint16_t time, uint64_t* fileTime) {
   return true;
 }
 
+uint32_t TickCount() { return GetTickCount(); }
+
 void ShowMessage(const char* text, const char* caption) {
   char16_t wide[512];
   ShowNameMessage(reinterpret_cast<const char16_t*>(WideFixedText(text, wide, 512)), caption);

@@ -32,6 +32,9 @@ uint32_t LastSystemError();
 // time zone applied); false when the stamp names no real date or time.
 bool FileTimeFromDosStamp(uint16_t date, uint16_t time, uint64_t* fileTime);
 
+// Milliseconds since a fixed moment; wraps round.
+uint32_t TickCount();
+
 // A message box with no owner, the OK button only and no icon. The fixed
 // texts are ASCII; a name or path is shown as UTF-16.
 void ShowMessage(const char* text, const char* caption);

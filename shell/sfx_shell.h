@@ -89,6 +89,7 @@ enum DecodeStatus : uint8_t {
   DecodeWriteFailed = 3,     // the output file took fewer bytes than it was given
   DecodeChecksumFailed = 4,  // DecodeMember only: decoded in full, checksum differs
   DecodeUnsupported = 5,     // the routine has no variant for the member's method
+  DecodeStopped = 6,         // the user asked the walk to stop while the member was written
 };
 
 typedef DecodeStatus (*MemberDecoder)();
@@ -101,6 +102,18 @@ struct MethodEntry {
   // this many bytes (SfxState::methodWindow) before the call and releases
   // both after it.
   uint32_t driverWindowBytes;
+};
+
+// The member being written under the dialog: how far it has come, and
+// whether the user asked the walk to stop.
+struct OutputProgress {
+  uint64_t written;    // the member's bytes written so far
+  uint32_t servedAt;   // tick of the last time the window side was served
+  // Set by the window side while it writes a member under the dialog: the
+  // output path calls it every kServeIntervalMs. Null elsewhere (listing,
+  // the native tools).
+  void (*serve)(uint32_t now);
+  bool stopRequested;  // the routine stops at its next chunk written; the member fails
 };
 
 struct FormatHooks {
@@ -137,7 +150,7 @@ struct SfxState {
   uint32_t runningChecksum;
   ArchiveInput archiveInput;
   SfxFile outputFile;
-  bool outputFailed;  // a write of the current member fell short
+  bool outputFailed;  // a write of the current member fell short, or a stop was asked for
   uint32_t outputError;  // the system's error code for the first short write; 0 when it gave none
   alignas(4) uint8_t currentHeader[kCurrentHeaderBytes];  // ArjHeaderRecord or LzhFixedHeader
   MemberHeader member;
@@ -158,6 +171,7 @@ struct SfxState {
   // stream) takes them here, and is called with no bytes when the member
   // ends; it returns the count it took, less when a write fell short.
   uint32_t (*memberSink)(const uint8_t* bytes, uint32_t count);
+  OutputProgress progress;
 };
 
 extern SfxState gSfx;
@@ -212,6 +226,8 @@ bool IsPathSeparator(char16_t c);
 bool SameWide(const char16_t* one, const char16_t* other);
 // The part of a path after its last "\" or "/".
 const char16_t* NamePart(const char16_t* path);
+// False, with `text` unchanged, when the digits do not fit.
+bool AppendDecimal(uint32_t value, char16_t* text, int capacity);
 // True when a member's name (the stored path, or the bare name) is refused:
 // a component Windows reads as the parent folder once it strips trailing
 // dots and spaces, one that names a DOS device, a colon (a drive, a
@@ -268,6 +284,14 @@ bool NextMemberByte(uint8_t* byte);
 DecodeStatus CopyStoredMember();
 // Writes to outputFile (or SfxState::memberSink) and feeds the checksum
 // with what was written; false (and outputFailed set) when the file took
-// fewer bytes.
+// fewer bytes or the user asked to stop (progress.stopRequested): either
+// way the member has failed and the routine stops.
 bool WriteOutput(const uint8_t* bytes, int32_t count);
 void FeedChecksum(const uint8_t* bytes, int32_t count);
+// The window side is served at most this often, and from the output path at
+// least this often while a member is written.
+const uint32_t kServeIntervalMs = 50;
+// The whole percent of `total` that `done` makes, at most 100; 0 for an
+// empty total. Above 16 MiB both are scaled down alike, which may lift the
+// share by one.
+uint32_t SharePercent(uint64_t done, uint64_t total);

@@ -57,3 +57,19 @@ void DiscardTemporary();
 // A failure's message text: the path, and on the next line the system's
 // reason for `error` (none for 0). Valid until the next call.
 const char16_t* FailureText(const char16_t* path, uint32_t error);
+
+// The dialog while an extraction walk writes members (member_progress.cpp).
+// The status line naming the member and the pending window messages are
+// served on one clock: as a member begins, when the interval has passed or
+// the member is large, and from the output path while it is written.
+void BeginWalkProgress(HWND dialog);
+void BeginMemberProgress(const char16_t* path);
+void EndMemberProgress();
+// The member's name, when the status line does not show it yet; before a
+// message box or question of the walk and at its end.
+void ShowUnshownStatus();
+// Names a member that is refused before it is written, at once.
+void ShowRefusedMember(const char16_t* path);
+// "E&xit" while a member is written: the member fails at its next chunk and
+// the walk ends.
+void RequestStopOfMember();

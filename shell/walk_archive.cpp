@@ -15,27 +15,24 @@ enum MemberStep {
 const char kDamagedArchiveMessage[] = "The attached archive is damaged: what follows the damage cannot be read.";
 const char kDamagedArchiveStatus[] = "Extraction incomplete: the attached archive is damaged";
 
-HWND gDialog;  // the main dialog of the walk that runs
-HWND gList;    // its member list
+HWND gList;  // the member list of the walk that runs
 // Each entry carries its member's ordinal in the archive as item data, which
 // the sorted list keeps with the entry. An extraction walk turns ordinals
 // into entry indexes through this table, built once from the list.
 int32_t* gEntryOfMember;
 int32_t gListedMembers;  // entries in the table
 int32_t gMemberOrdinal;  // of the member the walk stands at
-// The walk's texts; a path is as long as the system takes.
+// The walk's texts; a path is as long as the system takes. The status line
+// names a member through member_progress.cpp; here it takes fixed texts.
+const int kFixedStatusUnits = 96;
 char16_t gDisplay[kStoredNameBytes];
 char16_t gPath[kPathUnits];
 char16_t gFolder[kPathUnits];
-char16_t gStatus[kPathUnits + 16];
+char16_t gStatus[kFixedStatusUnits];
 // The folder the member written last went into, known to exist. Members of
 // one folder mostly follow one another, and testing a folder costs more than
 // writing a small member.
 char16_t gReadyFolder[kPathUnits];
-// The member being written whose name the status line does not show yet;
-// empty when it is up to date.
-char16_t gUnshownPath[kPathUnits];
-DWORD gStatusShownAt;
 
 LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessageW(window, message, wParam, lParam);
@@ -51,36 +48,8 @@ void SetStatus(HWND dialog, const char16_t* text) { SendTo(GetDlgItem(dialog, ID
 
 void SetFixedStatus(HWND dialog, const char* text) {
   gStatus[0] = 0;
-  AppendAsciiToWide(text, gStatus, kPathUnits + 16);
+  AppendAsciiToWide(text, gStatus, kFixedStatusUnits);
   SetStatus(dialog, gStatus);
-}
-
-void ShowExtracting(HWND dialog, const char16_t* path) {
-  gStatus[0] = 0;
-  AppendAsciiToWide("Extracting: ", gStatus, kPathUnits + 16);
-  AppendWide(path, gStatus, kPathUnits + 16);
-  SetStatus(dialog, gStatus);
-}
-
-// Setting the status line repaints it at once, and the messages taken after
-// it repaint the entries unselected since: both cost more than writing a
-// small member. So while members are small the name of the member being
-// written is shown, and the waiting messages taken, at most every
-// kStatusIntervalMs; a name not shown yet is shown before any message box
-// or question of the walk and when the walk ends.
-const DWORD kStatusIntervalMs = 50;
-// A member this large takes longer to write than the interval: its name is
-// shown at once.
-const uint64_t kLargeMemberBytes = 1 << 20;
-// Bounds the messages taken at once, so that messages that keep coming
-// cannot hold up the walk.
-const int kMessagesAtOnce = 16;
-
-void ShowUnshownStatus() {
-  if (gUnshownPath[0] == 0) return;
-  ShowExtracting(gDialog, gUnshownPath);
-  gUnshownPath[0] = 0;
-  gStatusShownAt = GetTickCount();
 }
 
 void Tell(const char* text, const char* caption) {
@@ -91,22 +60,6 @@ void Tell(const char* text, const char* caption) {
 void TellName(const char16_t* name, const char* caption) {
   ShowUnshownStatus();
   ShowNameMessage(name, caption);
-}
-
-void TakeWaitingMessages() {
-  MSG message;
-  for (int taken = 0; taken < kMessagesAtOnce && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++taken) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-void NoteExtracting(const char16_t* path) {
-  gUnshownPath[0] = 0;
-  AppendWide(path, gUnshownPath, kPathUnits);
-  if (gSfx.member.originalSize < kLargeMemberBytes && GetTickCount() - gStatusShownAt < kStatusIntervalMs) return;
-  ShowUnshownStatus();
-  TakeWaitingMessages();
 }
 
 void UnselectFoundEntry() { SendTo(gList, LB_SETSEL, FALSE, gSfx.lastFoundIndex); }
@@ -210,7 +163,7 @@ MemberStep EndWithWriteFailure(const char* caption, uint32_t error) {
 
 // The member's temporary is open and written: it replaces the target only
 // when the member passed; otherwise it goes and the target stays as it was,
-// its entry selected.
+// its entry selected. A member the user stopped ends the walk.
 MemberStep FinishMember(DecodeStatus outcome) {
   if (outcome == DecodeIntact) StampOutput();
   uint32_t closeError = CloseOutput();
@@ -218,7 +171,7 @@ MemberStep FinishMember(DecodeStatus outcome) {
   if (closeError != 0) return EndWithWriteFailure("Error Closing...", closeError);
   if (outcome != DecodeIntact) {
     DiscardTemporary();
-    return StepNextMember;
+    return outcome == DecodeStopped ? StepEndWithoutReport : StepNextMember;
   }
   if (!ReplaceTargetWithTemporary(gPath)) {
     TellName(gPath, "Couldn't open...");
@@ -263,9 +216,8 @@ MemberStep ExtractMember(HWND dialog) {
   // Checked before anything is created.
   const MethodEntry* method = FindMethod(gSfx.member.method);
   if (method == nullptr) {
-    gUnshownPath[0] = 0;
-    AppendWide(gPath, gUnshownPath, kPathUnits);
-    Tell("Unsupported compression method", "Unable to extract...");
+    ShowRefusedMember(gPath);
+    ShowMessage("Unsupported compression method", "Unable to extract...");
     return StepEndWithoutReport;
   }
 
@@ -282,8 +234,10 @@ MemberStep ExtractMember(HWND dialog) {
     TellName(gPath, "Couldn't open...");
     return StepNextMember;
   }
-  NoteExtracting(gPath);
-  return FinishMember(DecodeMember(*method));
+  BeginMemberProgress(gPath);
+  DecodeStatus outcome = DecodeMember(*method);
+  EndMemberProgress();
+  return FinishMember(outcome);
 }
 
 void ListMember(HWND dialog) {
@@ -340,7 +294,6 @@ void WalkArchive(HWND dialog, bool listing) {
     return;
   }
   gSfx.walkRunning = true;
-  gDialog = dialog;
   gList = GetDlgItem(dialog, IDC_MEMBER_LIST);
   gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
   gSfx.lastFoundIndex = -1;
@@ -352,7 +305,7 @@ void WalkArchive(HWND dialog, bool listing) {
   } else {
     BuildEntryTable();
     gReadyFolder[0] = 0;
-    gStatusShownAt = GetTickCount() - kStatusIntervalMs;
+    BeginWalkProgress(dialog);
   }
 
   MemberStep end = WalkMembers(dialog, listing);
