@@ -271,6 +271,21 @@ TEST_F(MemberIoTest, FeedChecksumIgnoresEmptyAndNegativeCounts) {
   EXPECT_TRUE(gFeeds.empty());
 }
 
+TEST(SharePercentTest, WholePercentsUpToAHundred) {
+  const uint64_t kGiB = 1ull << 30;
+  struct {
+    uint64_t done, total;
+    uint32_t percent;
+  } cases[] = {
+      {0, 0, 0},          {5, 0, 0},           {0, 1000, 0},           {9, 1000, 0},
+      {10, 1000, 1},      {370, 1000, 37},     {999, 1000, 99},        {1000, 1000, 100},
+      {1500, 1000, 100},  {kGiB / 2, kGiB, 50}, {kGiB - 1, kGiB, 99}, {5 * kGiB, 8 * kGiB, 62},
+      {3 * kGiB, 12 * kGiB, 25}, {~0ull, ~0ull, 100},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SharePercent(c.done, c.total), c.percent) << c.done << " of " << c.total;
+}
+
 TEST(Crc32Test, TableAndKnownValues) {
   std::vector<uint32_t> table(kCrc32TableBytes / 4);
   BuildCrc32Table(table.data());

@@ -77,6 +77,24 @@ TEST(PathTextTest, ParseDecimalReadsLeadingDigits) {
   EXPECT_GE(ParseDecimal("99999999999999"), 0);
 }
 
+TEST(PathTextTest, AppendDecimalWritesEveryDigit) {
+  struct {
+    uint32_t value;
+    const char16_t* text;
+  } cases[] = {{0, u"x0"}, {7, u"x7"}, {10, u"x10"}, {37, u"x37"}, {100, u"x100"}, {4294967295u, u"x4294967295"}};
+  for (const auto& c : cases) {
+    char16_t text[16] = u"x";
+    EXPECT_TRUE(AppendDecimal(c.value, text, 16));
+    EXPECT_EQ(std::u16string(text), c.text);
+  }
+  // Digits that do not fit leave the text as it was.
+  char16_t small[4] = u"ab";
+  EXPECT_FALSE(AppendDecimal(12345, small, 4));
+  EXPECT_EQ(std::u16string(small), u"ab");
+  EXPECT_TRUE(AppendDecimal(7, small, 4));
+  EXPECT_EQ(std::u16string(small), u"ab7");
+}
+
 TEST(PathTextTest, AppendTextStaysInsideItsBuffer) {
   char buffer[8] = "ab";
   AppendText("cdefghij", buffer, sizeof buffer);
