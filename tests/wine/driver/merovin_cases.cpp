@@ -157,22 +157,16 @@ std::vector<Case> MerovinCases() {
             ClickNow(IDOK), Ask("x.txt...already exists, overwrite?", AnswerYes), Status(kPassed),
             List("-a/x.txt|-b/y.txt|-c/x.txt"), Written("a/x.txt", "src:dup/a/x.txt", kSummer),
             Written("b/y.txt", "src:dup/b/y.txt", kSummer), Written("c/x.txt", "src:dup/c/x.txt", kSummer), Exit()}));
-  add(Make("overwrite", "skip-picked-while-asking", "arj/plain.arj",
+  // The walk takes the policy and the selection as they stood when it
+  // started: the radio buttons and the list are held while the question is
+  // open, and come back when the walk ends.
+  add(Make("overwrite", "policy-and-selection-held-while-asking", "arj/plain.arj",
            {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Seed("c.txt", "old c\r\n"), Start(), Extract(),
-            ClickNow(kSkip), StateNow("policy:skip"), Ask("a.txt...already exists, overwrite?", AnswerYes),
-            Status(kPassed), List("-a.txt|-b.txt|-c.txt"), State("policy:skip"),
-            Written("a.txt", "src:plain/a.txt", kSummer), Untouched("b.txt"), Untouched("c.txt"), Exit()}));
-  // Under "Overwrite" picked while the question is open, "No" keeps the
-  // answer given last (none yet: false), and the later files are overwritten.
-  add(Make("overwrite", "overwrite-picked-while-asking", "arj/plain.arj",
-           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Extract(), ClickNow(kOverwrite),
-            Ask("a.txt...already exists, overwrite?", AnswerNo), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
-            State("policy:overwrite"), Untouched("a.txt"), Written("b.txt", "src:plain/b.txt", kWinter),
-            Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
-  add(Make("overwrite", "unselect-all-while-asking", "arj/plain.arj",
-           {Seed("a.txt", "old a\r\n"), Start(), Extract(), ClickNow(kUnselectAll),
-            Ask("a.txt...already exists, overwrite?", AnswerYes), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
-            Written("a.txt", "src:plain/a.txt", kSummer), Exit()}));
+            StateNow("controls:held policy:confirm select:all"),
+            Ask("a.txt...already exists, overwrite?", AnswerYes), Ask("b.txt...already exists, overwrite?", AnswerNo),
+            Ask("c.txt...already exists, overwrite?", AnswerYes), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
+            State("controls:enabled policy:confirm select:all"), Written("a.txt", "src:plain/a.txt", kSummer),
+            Untouched("b.txt"), Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
   // "Exit" takes effect once the walk has returned: the later members are
   // still written, then the program ends.
   add(Make("overwrite", "exit-while-asking", "arj/plain.arj",
@@ -450,10 +444,25 @@ std::vector<Case> MerovinCases() {
     add(c);
   }
 
+  // ------------------------------------------------------------ long members
+  // One member that takes seconds (tests/data/make_long_member_data.sh):
+  // the dialog answers posted messages all along and shows the share written.
+  auto longCase = [&](const char* name, const char* archive, std::vector<Step> steps) {
+    Case c = Make("longmember", name, archive, std::move(steps));
+    c.timeoutSeconds = 300;
+    add(c);
+  };
+  longCase("long-stored-shows-shares", "long/huge-stored.arj",
+           {Start(), List("+huge.bin"), Extract(), SharesSeen(2), Status(kPassed), List("-huge.bin"),
+            State("policy:confirm select:all controls:enabled"), Written("huge.bin", "any", kSummer), Exit()});
+  longCase("long-m1-shows-shares", "long/zeros-m1.arj",
+           {Start(), Extract(), SharesSeen(4), Status(kPassed), List("-zeros.bin"),
+            Written("zeros.bin", "any", kSummer), Exit()});
+
   // ------------------------------------------------------------ many members
   Case many = Make("many", "5000-members", "arj/many.arj",
                    {Start(), State("paths:on"), ListCount(5000, 5000), Extract(), Status(kPassed), ListCount(5000, 0),
-                    StatusesSeen(10), WrittenTree("", "src/many", kSummer),
+                    StatusesSeen(10), NoShares(100), WrittenTree("", "src/many", kSummer),
                     // Listing walks: bare names (each name 50 times), then with paths again.
                     Click(kStoredPaths), ListCount(5000, 5000), Click(kStoredPaths), ListCount(5000, 5000),
                     Timed("5000 stored members in 50 folders"), Exit()});

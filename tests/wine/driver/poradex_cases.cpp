@@ -16,6 +16,8 @@ const char* const kPassed = "CRC validation passed on all file( s )... extractio
 // and the program reads it as local time); level 2 a Unix time.
 const char* const kDosStamp = "dos:2023-11-14 22:13:20";
 const char* const kUnixStamp = "utc:2023-11-14 22:13:20";
+// The long member's source (tests/data/make_long_member_data.sh).
+const char* const kLongStamp = "utc:2023-07-14 09:26:54";
 
 // The entries of the tree with stored paths: folders end in "\".
 const char* const kTreeEntries =
@@ -137,6 +139,12 @@ std::vector<Case> PoradexCases() {
   over.timeoutSeconds = 900;
   cases.push_back(over);
 
+  // A member of seconds: -lh5- of 1 GiB of zeros.
+  Case shares = Make("longmember", "long-lh5-shows-shares", "long/zeros-lh5.lzh",
+                     {Start(), Extract(), SharesSeen(4), Status(kPassed), ListCount(1, 0),
+                      Written("zeros.bin", "any", kLongStamp), Exit()});
+  shares.timeoutSeconds = 300;
+  cases.push_back(shares);
   Case cut = Make("poradex", "stub-cut-short", "",
                   {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
                    Exit()});

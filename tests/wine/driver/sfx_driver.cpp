@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <stdarg.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -584,7 +585,10 @@ class CaseRun {
       if (mainWindow != nullptr) main_ = mainWindow;
       if (other != nullptr) { pending_ = other; return Now::Dialog; }
       if (main_ != nullptr && !CommandDone()) SampleStatus();
-      if (main_ != nullptr && IsWindowVisible(main_) && CommandDone()) {
+      // An extraction walk answers messages while it writes; it has ended
+      // when the list it holds is enabled again.
+      if (main_ != nullptr && IsWindowVisible(main_) && CommandDone() &&
+          IsWindowEnabled(GetDlgItem(main_, kMemberList))) {
         DWORD_PTR result;
         if (SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result)) {
           // A window opened just before the answer is caught next round.
@@ -606,11 +610,64 @@ class CaseRun {
     if (SendMessageTimeoutW(GetDlgItem(main_, kStatusLine), WM_GETTEXT, text.size(),
                             reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL, 100, &got)) {
       std::string status = Utf8(text.substr(0, got));
+      ++samples_;
       if (status.rfind("Extracting: ", 0) == 0 && status != lastSampled_) {
         lastSampled_ = status;
         ++statusesSeen_;
+        int share = ShareOf(status);
+        if (share >= 0) shares_.push_back(share);
       }
     }
+  }
+
+  // The share a long member's status shows behind its path ("...  37%"),
+  // -1 when there is none.
+  static int ShareOf(const std::string& status) {
+    if (status.empty() || status.back() != '%') return -1;
+    size_t gap = status.rfind("  ");
+    if (gap == std::string::npos) return -1;
+    std::string digits = status.substr(gap + 2, status.size() - gap - 3);
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return atoi(digits.c_str());
+  }
+
+  std::string SharesText() const {
+    std::string text;
+    for (int share : shares_) text += (text.empty() ? "" : " ") + std::to_string(share);
+    return text.empty() ? "none" : text;
+  }
+
+  // Presses "&Extract", waits until the status shows a share of the member
+  // written, then posts the way out that step.n names (1 "E&xit" clicked,
+  // 2 Escape, 3 the close box): the program must end before the member is.
+  void DoStopDuring(const Step& step) {
+    if (!SettleTo(Now::Idle, "about to press Extract")) return;
+    StartCommand(Control(IDOK), BM_CLICK);
+    while (shares_.empty()) {
+      if (Exited() || TimedOut()) return Fail("the program ended or timed out before it showed a share");
+      SampleStatus();
+      Sleep(10);
+    }
+    Step held{Act::State, "controls:held"};
+    held.m = 1;
+    DoState(held);
+    DWORD posted = GetTickCount();
+    switch (step.n) {
+      case 1: PostMessageW(Control(IDCANCEL), BM_CLICK, 0, 0); break;
+      case 2:
+        PostMessageW(Control(IDOK), WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(Control(IDOK), WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        break;
+      case 3: PostMessageW(main_, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    }
+    int shareWhenPosted = shares_.back();
+    while (IsWindow(main_) && IsWindowVisible(main_) && !Exited() && !TimedOut()) Sleep(1);
+    DWORD hidden = GetTickCount() - posted;
+    ExpectEnd("after the walk was stopped");
+    printf("figure: posted at %d%% of the member: the dialog went after %lu ms, the program after %lu ms\n",
+           shareWhenPosted, static_cast<unsigned long>(hidden), static_cast<unsigned long>(GetTickCount() - posted));
+    fflush(stdout);
+    if (shares_.back() >= 100) Fail("the member was written in full before the program ended");
   }
 
   // Settles and names what was found instead of the expected state.
@@ -710,6 +767,22 @@ class CaseRun {
           Fail("only " + std::to_string(statusesSeen_) + " status texts seen during the walk, expected at least " +
                std::to_string(step.n));
         break;
+      case Act::SharesSeen: {
+        printf("  %d status samples; shares of the member seen: %s\n", samples_, SharesText().c_str());
+        if (static_cast<int>(shares_.size()) < step.n)
+          Fail("only " + std::to_string(shares_.size()) + " shares seen (" + SharesText() + "), expected at least " +
+               std::to_string(step.n));
+        for (size_t i = 1; i < shares_.size(); ++i)
+          if (shares_[i] <= shares_[i - 1] || shares_[i] > 100) Fail("shares not increasing: " + SharesText());
+        break;
+      }
+      case Act::NoShares:
+        printf("  %d status samples; shares seen: %s\n", samples_, SharesText().c_str());
+        if (!shares_.empty()) Fail("small members showed shares: " + SharesText());
+        if (samples_ < step.n)
+          Fail("only " + std::to_string(samples_) + " status samples, expected at least " + std::to_string(step.n));
+        break;
+      case Act::StopDuring: DoStopDuring(step); break;
       case Act::Timed: {
         std::string clicks;
         for (double seconds : clickSeconds) {
@@ -917,6 +990,17 @@ class CaseRun {
         if (Checked(main_, kSelectAll)) actual += "all";
         if (Checked(main_, kUnselectAll)) actual += actual.empty() ? "none" : "+none";
         if ("select:" + actual != token) Fail("selection radio buttons: " + actual + ", expected " + token);
+      } else if (token.rfind("controls:", 0) == 0) {
+        // The controls an extraction walk holds: the folder text, the list
+        // and the radio buttons; "&Extract" and "E&xit" are never held.
+        std::string actual;
+        for (int id : {kFolderEdit, kMemberList, kConfirm, kOverwrite, kSkip, kSelectAll, kUnselectAll}) {
+          std::string state = IsWindowEnabled(Control(id)) ? "enabled" : "held";
+          if (actual.empty()) actual = state;
+          else if (actual != state) actual = "mixed";
+        }
+        if (!IsWindowEnabled(Control(IDOK)) || !IsWindowEnabled(Control(IDCANCEL))) actual += "+buttons-disabled";
+        if ("controls:" + actual != token) Fail("controls " + actual + ", expected " + token);
       } else if (token == "focus:folder") {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
@@ -1107,6 +1191,13 @@ class CaseRun {
       return;
     }
     if (!SameTime(lastWrite, SeedTime())) Fail(step.a + " has a new last-write time " + TimeText(lastWrite));
+    // A file that grew to gigabytes is told by its size, never read.
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &attributes) &&
+        (attributes.nFileSizeHigh != 0 || attributes.nFileSizeLow != seeded->size()))
+      return Fail(step.a + " holds " + std::to_string((static_cast<uint64_t>(attributes.nFileSizeHigh) << 32) |
+                                                      attributes.nFileSizeLow) +
+                  " bytes, expected its old " + Shown(*seeded));
     std::string have;
     ReadWholeFile(path, &have);
     if (have != *seeded) Fail(step.a + " holds " + Shown(have) + ", expected its old " + Shown(*seeded));
@@ -1151,6 +1242,8 @@ class CaseRun {
   HWND pending_ = nullptr;
   std::string lastSampled_;
   int statusesSeen_ = 0;
+  int samples_ = 0;
+  std::vector<int> shares_;
   Command* command_ = nullptr;
   HANDLE commandThread_ = nullptr;
   int stepIndex_ = -1;
@@ -1240,6 +1333,21 @@ Step Marked(const std::string& path, const std::string& source, const std::strin
 Step Folder(const std::string& path) { return {Act::Folder, path}; }
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp) {
   return {Act::WrittenTree, folder, sourceSet, dosStamp};
+}
+Step SharesSeen(int atLeast) {
+  Step step{Act::SharesSeen};
+  step.n = atLeast;
+  return step;
+}
+Step NoShares(int samplesAtLeast) {
+  Step step{Act::NoShares};
+  step.n = samplesAtLeast;
+  return step;
+}
+Step StopDuring(StopBy how) {
+  Step step{Act::StopDuring};
+  step.n = how;
+  return step;
 }
 Step Timed(const std::string& label) { return {Act::Timed, label}; }
 Step StatusesSeen(int atLeast) {

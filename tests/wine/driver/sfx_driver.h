@@ -50,6 +50,9 @@ enum class Act {
   Folder,        // folder a exists
   WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
   StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
+  SharesSeen,    // at least n shares ("Extracting: ...  37%") were seen while the walks ran, each above the last
+  NoShares,      // no share was seen, in at least n samples of the status line
+  StopDuring,    // press "&Extract", and once a share shows, post the way out n (StopBy); the program must end early
   Timed,         // print how long the Start and Extract steps took (a = label)
   MapDrive,      // before Start: folder a in the output folder is the root of the spare drive $DRIVE
   Absent,        // nothing exists at the absolute path a ($OUT and the other names expanded)
@@ -57,6 +60,9 @@ enum class Act {
 
 // Answers to the overwrite question.
 enum Answer { AnswerYes = 1, AnswerNo = 2, AnswerClose = 3, AnswerEscape = 4 };
+
+// Ways out of the dialog posted while a member is written.
+enum StopBy { StopByExit = 1, StopByEscape = 2, StopByCloseBox = 3 };
 
 struct Step {
   Act act;
@@ -120,6 +126,9 @@ Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
 Step Folder(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
+Step SharesSeen(int atLeast);
+Step NoShares(int samplesAtLeast);
+Step StopDuring(StopBy how);
 Step Timed(const std::string& label);
 Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
