@@ -11,6 +11,10 @@ add_executable(shell_stop_tests shell_stop_test.cpp)
 target_link_libraries(shell_stop_tests PRIVATE merovin_hooks poradex_hooks sfx_native_walk GTest::gtest
                       GTest::gtest_main)
 target_include_directories(shell_stop_tests PRIVATE ${PROJECT_SOURCE_DIR})
-gtest_discover_tests(shell_stop_tests DISCOVERY_TIMEOUT 60
+# One discovery per archive source, each waiting for its own archives.
+gtest_discover_tests(shell_stop_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/m*"
                      PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data"
-                                FIXTURES_REQUIRED "arj_methods_data;lzh_data")
+                                FIXTURES_REQUIRED arj_methods_data)
+gtest_discover_tests(shell_stop_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/jlha_*"
+                     PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data"
+                                FIXTURES_REQUIRED lzh_data)
