@@ -452,12 +452,13 @@ std::vector<Case> MerovinCases() {
     c.timeoutSeconds = 300;
     add(c);
   };
-  longCase("long-stored-shows-shares", "long/huge-stored.arj",
-           {Start(), List("+huge.bin"), Extract(), SharesSeen(2), Status(kPassed), List("-huge.bin"),
-            State("policy:confirm select:all controls:enabled"), Written("huge.bin", "any", kSummer), Exit()});
-  longCase("long-m1-shows-shares", "long/zeros-m1.arj",
+  longCase("long-stored-shows-shares", "long/stored-3g.arj",
+           {Start(), List("+huge.bin"), Extract(), SharesSeen(4), Status(kPassed), List("-huge.bin"),
+            State("policy:confirm select:all controls:enabled"), Written("huge.bin", "any", kSummer),
+            Drop("huge.bin"), Exit()});
+  longCase("long-m1-shows-shares", "long/zeros-3g-m1.arj",
            {Start(), Extract(), SharesSeen(4), Status(kPassed), List("-zeros.bin"),
-            Written("zeros.bin", "any", kSummer), Exit()});
+            Written("zeros.bin", "any", kSummer), Drop("zeros.bin"), Exit()});
 
   // ------------------------------------------------------------ many members
   Case many = Make("many", "5000-members", "arj/many.arj",

@@ -139,10 +139,10 @@ std::vector<Case> PoradexCases() {
   over.timeoutSeconds = 900;
   cases.push_back(over);
 
-  // A member of seconds: -lh5- of 1 GiB of zeros.
-  Case shares = Make("longmember", "long-lh5-shows-shares", "long/zeros-lh5.lzh",
+  // A member of seconds: -lh5- of 3 GiB of zeros.
+  Case shares = Make("longmember", "long-lh5-shows-shares", "long/zeros-3g-lh5.lzh",
                      {Start(), Extract(), SharesSeen(4), Status(kPassed), ListCount(1, 0),
-                      Written("zeros.bin", "any", kLongStamp), Exit()});
+                      Written("zeros.bin", "any", kLongStamp), Drop("zeros.bin"), Exit()});
   shares.timeoutSeconds = 300;
   cases.push_back(shares);
   Case cut = Make("poradex", "stub-cut-short", "",

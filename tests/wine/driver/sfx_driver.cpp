@@ -755,6 +755,10 @@ class CaseRun {
         break;
       case Act::Untouched: DoUntouched(step); break;
       case Act::Marked: DoMarked(step); break;
+      case Act::Drop:
+        NoteKnown(step.a);
+        if (!DeleteFileW(Wide(Join2(out_, step.a)).c_str())) Fail("cannot remove " + step.a);
+        break;
       case Act::Folder:
         NoteKnown(Deep(step.a));
         if (!IsFolder(Join2(out_, Deep(step.a)))) Fail("folder " + step.a + " does not exist");
@@ -1326,6 +1330,7 @@ Step Ended() { return {Act::Ended}; }
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp) {
   return {Act::Written, path, source, dosStamp};
 }
+Step Drop(const std::string& path) { return {Act::Drop, path}; }
 Step Untouched(const std::string& path) { return {Act::Untouched, path}; }
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp) {
   return {Act::Marked, path, source, stamp};

@@ -47,6 +47,7 @@ enum class Act {
   Written,       // file a holds the bytes named by b and carries the stamp c ("dos:", "utc:" or "times:WRITE|ACCESS")
   Untouched,     // file a still holds its seeded bytes and seeded time
   Marked,        // file a of gigabytes: source b's size and marked regions, stamp c; then removed
+  Drop,          // file a, checked already, is removed to free the disk (a file of gigabytes)
   Folder,        // folder a exists
   WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
   StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
@@ -124,6 +125,7 @@ Step Ended();
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp);
 Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
+Step Drop(const std::string& path);
 Step Folder(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
 Step SharesSeen(int atLeast);
