@@ -461,9 +461,12 @@ std::vector<Case> MerovinCases() {
             Written("zeros.bin", "any", kSummer), Drop("zeros.bin"), Exit()});
 
   // ------------------------------------------------------------ many members
+  // A sample of the status line is answered when the walk next takes its
+  // messages, every 50 ms: 20 samples span a second, the time a member
+  // must run before it shows a share.
   Case many = Make("many", "5000-members", "arj/many.arj",
                    {Start(), State("paths:on"), ListCount(5000, 5000), Extract(), Status(kPassed), ListCount(5000, 0),
-                    StatusesSeen(10), NoShares(100), WrittenTree("", "src/many", kSummer),
+                    StatusesSeen(10), NoShares(20), WrittenTree("", "src/many", kSummer),
                     // Listing walks: bare names (each name 50 times), then with paths again.
                     Click(kStoredPaths), ListCount(5000, 5000), Click(kStoredPaths), ListCount(5000, 5000),
                     Timed("5000 stored members in 50 folders"), Exit()});
