@@ -447,6 +447,7 @@ std::vector<Case> MerovinCases() {
   // ------------------------------------------------------------ long members
   // One member that takes seconds (tests/data/make_long_member_data.sh):
   // the dialog answers posted messages all along and shows the share written.
+  const char* const kLongMemberBytes = "3221225472";
   auto longCase = [&](const char* name, const char* archive, std::vector<Step> steps) {
     Case c = Make("longmember", name, archive, std::move(steps));
     c.timeoutSeconds = 300;
@@ -459,6 +460,12 @@ std::vector<Case> MerovinCases() {
   longCase("long-m1-shows-shares", "long/zeros-3g-m1.arj",
            {Start(), Extract(), SharesSeen(4), Status(kPassed), List("-zeros.bin"),
             Written("zeros.bin", "any", kSummer), Drop("zeros.bin"), Exit()});
+  // "E&xit" and the close box posted while the member is written end the
+  // program before the member is complete.
+  longCase("long-stored-exit-stops", "long/stored-3g.arj",
+           {Start(), StopDuring(StopByExit), Unfinished("huge.bin", kLongMemberBytes)});
+  longCase("long-m1-close-box-stops", "long/zeros-3g-m1.arj",
+           {Start(), StopDuring(StopByCloseBox), Unfinished("zeros.bin", kLongMemberBytes)});
 
   // ------------------------------------------------------------ many members
   // A sample of the status line is answered when the walk next takes its

@@ -145,6 +145,12 @@ std::vector<Case> PoradexCases() {
                       Written("zeros.bin", "any", kLongStamp), Drop("zeros.bin"), Exit()});
   shares.timeoutSeconds = 300;
   cases.push_back(shares);
+  // Escape posted while the member is written ends the program before the
+  // member is complete.
+  Case escape = Make("longmember", "long-lh5-escape-stops", "long/zeros-3g-lh5.lzh",
+                     {Start(), StopDuring(StopByEscape), Unfinished("zeros.bin", "3221225472")});
+  escape.timeoutSeconds = 300;
+  cases.push_back(escape);
   Case cut = Make("poradex", "stub-cut-short", "",
                   {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
                    Exit()});

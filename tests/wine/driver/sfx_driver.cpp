@@ -670,6 +670,20 @@ class CaseRun {
     if (shares_.back() >= 100) Fail("the member was written in full before the program ended");
   }
 
+  // What a stopped member may leave under its own name: a file cut short,
+  // told by its size alone, or none at all.
+  void DoUnfinished(const Step& step) {
+    NoteKnown(step.a);
+    std::string path = Join2(out_, step.a);
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &attributes)) return;
+    uint64_t size = (static_cast<uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    printf("  %s left with %llu of the member's %s bytes\n", step.a.c_str(), static_cast<unsigned long long>(size),
+           step.b.c_str());
+    if (size >= std::stoull(step.b)) Fail(step.a + " holds the whole member: the stop came too late");
+    if (!DeleteFileW(Wide(path).c_str())) Fail("cannot remove " + step.a);
+  }
+
   // Settles and names what was found instead of the expected state.
   bool SettleTo(Now expected, const char* doing) {
     Now now = Settle();
@@ -759,6 +773,7 @@ class CaseRun {
         NoteKnown(step.a);
         if (!DeleteFileW(Wide(Join2(out_, step.a)).c_str())) Fail("cannot remove " + step.a);
         break;
+      case Act::Unfinished: DoUnfinished(step); break;
       case Act::Folder:
         NoteKnown(Deep(step.a));
         if (!IsFolder(Join2(out_, Deep(step.a)))) Fail("folder " + step.a + " does not exist");
@@ -1331,6 +1346,9 @@ Step Written(const std::string& path, const std::string& source, const std::stri
   return {Act::Written, path, source, dosStamp};
 }
 Step Drop(const std::string& path) { return {Act::Drop, path}; }
+Step Unfinished(const std::string& path, const std::string& memberBytes) {
+  return {Act::Unfinished, path, memberBytes};
+}
 Step Untouched(const std::string& path) { return {Act::Untouched, path}; }
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp) {
   return {Act::Marked, path, source, stamp};

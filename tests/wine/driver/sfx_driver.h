@@ -48,6 +48,7 @@ enum class Act {
   Untouched,     // file a still holds its seeded bytes and seeded time
   Marked,        // file a of gigabytes: source b's size and marked regions, stamp c; then removed
   Drop,          // file a, checked already, is removed to free the disk (a file of gigabytes)
+  Unfinished,    // file a, if there, holds fewer than b bytes (a member cut short); it is removed
   Folder,        // folder a exists
   WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
   StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
@@ -126,6 +127,7 @@ Step Written(const std::string& path, const std::string& source, const std::stri
 Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
 Step Drop(const std::string& path);
+Step Unfinished(const std::string& path, const std::string& memberBytes);
 Step Folder(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
 Step SharesSeen(int atLeast);
