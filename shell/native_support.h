@@ -1,5 +1,8 @@
-// What the native file layer offers tests beyond the file layer itself.
+// What the native file layer offers tests beyond the file layer itself, and
+// the recorded messages (message_log.cpp), which the command-line tool
+// uses on Windows too.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "sfx_platform.h"
@@ -17,6 +20,10 @@ struct NativeMessage {
   char text[512];  // UTF-8
   char caption[128];
 };
+
+// UTF-16 as UTF-8 (message_log.cpp), for POSIX paths and recorded
+// messages; a lone surrogate becomes U+FFFD.
+void Utf8FromUnits(const char16_t* units, char* text, size_t capacity);
 
 int NativeMessageCount();
 const NativeMessage& NativeMessageAt(int index);

@@ -1,19 +1,10 @@
-// The file layer over the Win32 API, for the stubs.
+// The file layer over the Win32 API. The stubs show their messages in
+// message boxes (message_box_win32.cpp); a console program links a
+// ShowMessage of its own.
 #include <windows.h>
 
 #include "sfx_shell.h"
 #include "sfx_windows.h"
-
-namespace {
-
-// A fixed text as UTF-16, for the W calls; the texts are ASCII.
-const wchar_t* WideFixedText(const char* text, char16_t* wide, int capacity) {
-  wide[0] = 0;
-  AppendAsciiToWide(text, wide, capacity);
-  return reinterpret_cast<const wchar_t*>(wide);
-}
-
-}  // namespace
 
 const wchar_t* SystemPath(const char16_t* path) {
   static char16_t longForm[kPathUnits + 8];
@@ -79,16 +70,6 @@ bool FileTimeFromDosStamp(uint16_t date, uint16_t time, uint64_t* fileTime) {
 }
 
 uint32_t TickCount() { return GetTickCount(); }
-
-void ShowMessage(const char* text, const char* caption) {
-  char16_t wide[512];
-  ShowNameMessage(reinterpret_cast<const char16_t*>(WideFixedText(text, wide, 512)), caption);
-}
-
-void ShowNameMessage(const char16_t* name, const char* caption) {
-  char16_t wideCaption[64];
-  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(name), WideFixedText(caption, wideCaption, 64), MB_OK);
-}
 
 int DecodeCodePage(uint16_t codePage, const uint8_t* bytes, int count, char16_t* units, int capacity) {
   // Only Shift-JIS is checked: the OEM code page is the fallback that must

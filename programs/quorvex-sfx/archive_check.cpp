@@ -1,0 +1,154 @@
+#include "archive_check.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "../../shell/native_support.h"
+#include "console.h"
+#include "progress.h"
+
+namespace {
+
+// Everything one member's verdict needs, kept off the stack.
+struct MemberWork {
+  char name[kStoredNameBytes + 2];
+  char method[16];
+  char reason[kStoredNameBytes + 160];
+  MemberVerdict verdict;
+};
+
+bool OpenArchive(const char* path, const ArchivePlace& place) {
+  memset(&gSfx, 0, sizeof gSfx);
+  gSfx.hooks = place.program->hooks;
+  gSfx.outputFile = kInvalidFile;
+  gSfx.archiveFile = OpenForReading(path);
+  if (gSfx.archiveFile == kInvalidFile) return false;
+  gSfx.archiveStart = place.archiveStart;
+  gSfx.checksumTable = AllocateBlock(gSfx.hooks->checksumTableBytes);
+  gSfx.hooks->BuildChecksumTable(gSfx.checksumTable);
+  return true;
+}
+
+void CloseArchive() {
+  CloseFileHandle(gSfx.archiveFile);
+  ReleaseBlock(gSfx.checksumTable);
+  gSfx.archiveFile = kInvalidFile;
+  gSfx.checksumTable = nullptr;
+}
+
+// The path under the destination folder, as the driver forms it with
+// stored paths; a folder shows with its closing separator.
+void FormWrittenName(char* name) {
+  CopyText(gSfx.member.storedName, name, kStoredNameBytes);
+  SlashesToBackslashes(name);
+  if (gSfx.member.isFolder) {
+    int length = TextLength(name);
+    if (length > 0 && name[length - 1] != '\\') AppendBackslash(name, kStoredNameBytes + 2);
+  }
+}
+
+// Decodes the member into the null device through the production method
+// table and DecodeMember: true when the routine completed and the checksum
+// matched.
+bool DecodesIntact(const MethodEntry& method) {
+  gSfx.outputFile = CreateForWriting(kNullDevice);
+  if (gSfx.outputFile == kInvalidFile) return false;
+  bool intact = DecodeMember(method);
+  CloseFileHandle(gSfx.outputFile);
+  gSfx.outputFile = kInvalidFile;
+  return intact;
+}
+
+// The rules of the driver's ExtractMember, in its order. `stoppedEarlier`:
+// an earlier member stops the walk.
+void JudgeMember(bool decode, bool stoppedEarlier, MemberWork& work) {
+  MemberVerdict& verdict = work.verdict;
+  verdict.problem = MemberGood;
+  verdict.reason = nullptr;
+  if (PathLeavesFolder(gSfx.member.storedName)) {
+    verdict.problem = MemberNameRefused;
+    verdict.reason = "name refused: it would lead out of the destination folder or name a device";
+    return;
+  }
+  if (gSfx.member.isLink) {
+    verdict.problem = MemberNeverCreated;
+    verdict.reason = "symbolic link: never created";
+    return;
+  }
+  if (gSfx.member.isFolder) return;
+  const MethodEntry* method = FindMethod(gSfx.member.method);
+  if (method == nullptr) {
+    verdict.problem = MemberUnsupportedMethod;
+    snprintf(work.reason, sizeof work.reason,
+             "unsupported method %s: the self-extractor says \"Unsupported compression method\" and "
+             "stops here",
+             work.method);
+    verdict.reason = work.reason;
+    return;
+  }
+  if (decode && !DecodesIntact(*method)) {
+    verdict.problem = MemberDamaged;
+    verdict.reason = "damaged: the data does not decode to its checksum";
+    return;
+  }
+  if (stoppedEarlier) {
+    verdict.problem = MemberNotReached;
+    verdict.reason = "not extracted: the self-extractor stops at an earlier member";
+  }
+}
+
+void NoteWalkMessage(ArchiveVerdict* verdict) {
+  if (NativeMessageCount() == 0) return;
+  const NativeMessage& message = NativeMessageAt(0);
+  snprintf(verdict->walkMessage, sizeof verdict->walkMessage, "\"%s\" (%s)", message.text, message.caption);
+  verdict->walkStop = "the self-extractor shows a message and reads no further";
+}
+
+}  // namespace
+
+bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, VerdictReport report,
+                  void* context, ArchiveVerdict* verdict) {
+  verdict->members = 0;
+  verdict->failing = 0;
+  verdict->walkStop = nullptr;
+  verdict->walkMessage[0] = 0;
+  if (!OpenArchive(path, place)) return false;
+  ClearNativeMessages();
+  if (decode) StartProgress(gSfx.archiveFile, static_cast<uint64_t>(place.archiveStart), place.fileSize);
+
+  MemberWork* work = static_cast<MemberWork*>(AllocateBlock(sizeof(MemberWork)));
+  gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
+  SeekArchive(gSfx.archiveStart);
+  WalkOutcome outcome = gSfx.filePosition == -1 ? WalkEnd
+                        : gSfx.hooks->OpenWalk != nullptr ? gSfx.hooks->OpenWalk()
+                                                           : WalkGoOn;
+  bool stopped = false;
+  while (outcome == WalkGoOn) {
+    outcome = gSfx.hooks->NextMember();
+    if (outcome != WalkGoOn) break;
+    FormWrittenName(work->name);
+    place.program->NameMethod(work->method, sizeof work->method);
+    work->verdict.member = &gSfx.member;
+    work->verdict.name = work->name;
+    work->verdict.method = work->method;
+    JudgeMember(decode, stopped, *work);
+    if (work->verdict.problem == MemberUnsupportedMethod) stopped = true;
+    ++verdict->members;
+    if (work->verdict.problem != MemberGood) ++verdict->failing;
+    if (decode) NoteMemberChecked();
+    report(work->verdict, context);
+    gSfx.hooks->SkipMember();
+  }
+  if (decode) StopProgress();
+  NoteWalkMessage(verdict);
+  if (verdict->walkStop == nullptr && outcome == WalkAborted)
+    verdict->walkStop = "the self-extractor stops reading the archive here";
+  if (verdict->walkStop == nullptr && verdict->members == 0)
+    verdict->walkStop = "no member found: the self-extractor says \"Can't read archive header\"";
+
+  ReleaseBlock(gSfx.headerBuffer);
+  gSfx.headerBuffer = nullptr;
+  ReleaseBlock(work);
+  CloseArchive();
+  return true;
+}

@@ -1,0 +1,41 @@
+// What a user of the self-extractor would get of each member, decided by
+// the production header walk, method table, decoders and path check, the
+// way the extraction driver (shell/walk_archive.cpp) applies them with
+// stored paths, every member selected.
+#pragma once
+#include <stdint.h>
+
+#include "stub_locate.h"
+
+enum MemberProblem : uint8_t {
+  MemberGood,
+  MemberNameRefused,        // the driver leaves it unwritten
+  MemberNeverCreated,       // a symbolic link
+  MemberUnsupportedMethod,  // the driver stops the walk at it
+  MemberDamaged,            // the decoder stopped or the checksum differs
+  MemberNotReached,         // behind a member the walk stops at
+};
+
+struct MemberVerdict {
+  const MemberHeader* member;
+  const char* name;    // as the self-extractor writes it, under the destination
+  const char* method;  // "-lh5-", "method 4"
+  MemberProblem problem;
+  const char* reason;  // why it would fail; null for a good member
+};
+
+struct ArchiveVerdict {
+  int members;
+  int failing;                  // members with a problem
+  const char* walkStop;         // what ends the walk before its end, or null
+  char walkMessage[512 + 128];  // the message the walk showed: "text" (caption)
+  bool Good() const { return members > 0 && failing == 0 && walkStop == nullptr; }
+};
+
+typedef void (*VerdictReport)(const MemberVerdict& verdict, void* context);
+
+// One walk over the archive at `place`; with `decode`, every member is
+// decoded too (without writing it anywhere). `report` sees each member in
+// archive order. False when the file cannot be opened.
+bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, VerdictReport report,
+                  void* context, ArchiveVerdict* verdict);

@@ -1,0 +1,97 @@
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "console.h"
+
+namespace {
+
+int ToDescriptor(SfxFile file) { return static_cast<int>(reinterpret_cast<intptr_t>(file)); }
+
+pthread_t gTicker;
+pthread_mutex_t gTickerLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_mutex_t gConsoleLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t gTickerWake = PTHREAD_COND_INITIALIZER;
+bool gTickerStopping;
+void (*gTick)();
+uint32_t gPeriod;
+
+void* RunTicker(void*) {
+  pthread_mutex_lock(&gTickerLock);
+  while (!gTickerStopping) {
+    timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    uint64_t nanoseconds = static_cast<uint64_t>(until.tv_nsec) + gPeriod * 1000000ull;
+    until.tv_sec += static_cast<time_t>(nanoseconds / 1000000000ull);
+    until.tv_nsec = static_cast<long>(nanoseconds % 1000000000ull);
+    pthread_cond_timedwait(&gTickerWake, &gTickerLock, &until);
+    if (gTickerStopping) break;
+    pthread_mutex_unlock(&gTickerLock);
+    gTick();
+    pthread_mutex_lock(&gTickerLock);
+  }
+  pthread_mutex_unlock(&gTickerLock);
+  return nullptr;
+}
+
+}  // namespace
+
+const char* const kNullDevice = "/dev/null";
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void WriteStandardError(const char* text) {
+  size_t length = 0;
+  while (text[length] != 0) ++length;
+  while (length > 0) {
+    ssize_t put = write(STDERR_FILENO, text, length);
+    if (put <= 0) return;
+    text += put;
+    length -= static_cast<size_t>(put);
+  }
+}
+
+uint64_t MonotonicMilliseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+uint64_t FileSizeOf(SfxFile file) {
+  struct stat status;
+  if (fstat(ToDescriptor(file), &status) != 0) return 0;
+  return static_cast<uint64_t>(status.st_size);
+}
+
+uint64_t FilePositionOf(SfxFile file) {
+  off_t at = lseek(ToDescriptor(file), 0, SEEK_CUR);
+  return at < 0 ? 0 : static_cast<uint64_t>(at);
+}
+
+bool SameFile(const char* first, const char* second) {
+  struct stat one, two;
+  if (stat(first, &one) != 0 || stat(second, &two) != 0) return false;
+  return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
+
+void StartTicker(void (*tick)(), uint32_t periodMilliseconds) {
+  gTick = tick;
+  gPeriod = periodMilliseconds;
+  gTickerStopping = false;
+  pthread_create(&gTicker, nullptr, RunTicker, nullptr);
+}
+
+void StopTicker() {
+  pthread_mutex_lock(&gTickerLock);
+  gTickerStopping = true;
+  pthread_cond_signal(&gTickerWake);
+  pthread_mutex_unlock(&gTickerLock);
+  pthread_join(gTicker, nullptr);
+}
+
+void LockConsole() { pthread_mutex_lock(&gConsoleLock); }
+void UnlockConsole() { pthread_mutex_unlock(&gConsoleLock); }

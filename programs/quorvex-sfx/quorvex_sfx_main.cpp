@@ -1,0 +1,308 @@
+// quorvex-sfx: makes self-extracting files from ARJ and LZH archives and
+// checks them with the stubs' own header walks and decoders.
+//
+//   quorvex-sfx make ARCHIVE [-o OUT.exe] [--force]
+//   quorvex-sfx test FILE.exe
+//   quorvex-sfx list FILE.exe|ARCHIVE
+//
+// Exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable
+// input (or an output that cannot be written).
+#include <stdio.h>
+#include <string.h>
+
+#include "archive_check.h"
+#include "console.h"
+#include "progress.h"
+#include "stub_locate.h"
+
+namespace {
+
+const int kAllGood = 0;
+const int kMemberFails = 1;
+const int kBadInput = 2;
+
+const char* const kUsage =
+    "usage: quorvex-sfx make ARCHIVE [-o OUT.exe] [--force]\n"
+    "       quorvex-sfx test FILE.exe\n"
+    "       quorvex-sfx list FILE.exe|ARCHIVE\n"
+    "\n"
+    "make  checks every member of an ARJ or LZH archive the way the self-extractor\n"
+    "      will read it and writes the stub (Merovin for ARJ, Poradex for LZH,\n"
+    "      chosen by the archive's bytes) followed by the archive, by default to\n"
+    "      the archive's name with .exe; nothing is written when a member would\n"
+    "      fail, unless --force\n"
+    "test  checks every member of a self-extracting file (or of an archive)\n"
+    "list  lists the members: size, method, time and the name as it is written\n"
+    "\n"
+    "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input\n";
+
+int Usage() {
+  fputs(kUsage, stderr);
+  return kBadInput;
+}
+
+// Control characters in stored names would steer the terminal.
+void PrintName(const char* name) {
+  for (const unsigned char* at = reinterpret_cast<const unsigned char*>(name); *at != 0; ++at) {
+    if (*at < 0x20 || *at == 0x7F)
+      printf("\\x%02X", *at);
+    else
+      putchar(*at);
+  }
+}
+
+uint64_t MemberSize(const MemberHeader& member) { return static_cast<uint32_t>(member.originalSize); }
+
+// "2023-07-14 09:26:54": a DOS stamp as stored (local time), a Unix time
+// in UTC.
+void FormatTime(const MemberHeader& member, char* text, size_t capacity) {
+  if (!member.hasUtcTime) {
+    snprintf(text, capacity, "%04u-%02u-%02u %02u:%02u:%02u", 1980u + (member.dosDate >> 9),
+             (member.dosDate >> 5) & 15u, member.dosDate & 31u, member.dosTime >> 11,
+             (member.dosTime >> 5) & 63u, (member.dosTime & 31u) * 2);
+    return;
+  }
+  const int64_t kUnixEpochSeconds = 11644473600ll;
+  int64_t seconds = static_cast<int64_t>(member.utcFileTime / 10000000ull) - kUnixEpochSeconds;
+  int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  int64_t inDay = seconds - days * 86400;
+  // Days since 1970-01-01 to a civil date (proleptic Gregorian).
+  int64_t shifted = days + 719468;
+  int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+  int64_t dayOfEra = shifted - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  snprintf(text, capacity, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld UTC", static_cast<long long>(year),
+           static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(inDay / 3600),
+           static_cast<long long>(inDay / 60 % 60), static_cast<long long>(inDay % 60));
+}
+
+void ReportProblem(const MemberVerdict& verdict, void*) {
+  if (verdict.problem == MemberGood) return;
+  BeginReportLine();
+  printf("  ");
+  PrintName(verdict.name);
+  printf(": %s\n", verdict.reason);
+  EndReportLine();
+}
+
+void ReportListed(const MemberVerdict& verdict, void*) {
+  char time[40];
+  FormatTime(*verdict.member, time, sizeof time);
+  printf("%12llu  %-9s  %-23s  ", static_cast<unsigned long long>(MemberSize(*verdict.member)), verdict.method,
+         time);
+  PrintName(verdict.name);
+  putchar('\n');
+}
+
+void PrintWalkStop(const ArchiveVerdict& verdict) {
+  if (verdict.walkStop == nullptr) return;
+  printf("  %s", verdict.walkStop);
+  if (verdict.walkMessage[0] != 0) printf(": %s", verdict.walkMessage);
+  putchar('\n');
+}
+
+void PrintSummary(const ArchiveVerdict& verdict) {
+  PrintWalkStop(verdict);
+  const char* plural = verdict.members == 1 ? "" : "s";
+  if (verdict.Good())
+    printf("%d member%s: all would extract\n", verdict.members, plural);
+  else if (verdict.members == 0)
+    printf("no member would extract\n");
+  else if (verdict.walkStop != nullptr)
+    printf("%d member%s reached: %d would fail, and the self-extractor stops before the archive's end\n",
+           verdict.members, plural, verdict.failing);
+  else
+    printf("%d member%s: %d would fail\n", verdict.members, plural, verdict.failing);
+}
+
+// Where the archive of `path` is, or the exit status when there is none.
+bool Place(const char* path, bool archiveOnly, ArchivePlace* place, int* status) {
+  PlaceResult found = PlaceArchive(path, archiveOnly);
+  *place = found.place;
+  switch (found.outcome) {
+    case PlaceFound:
+      return true;
+    case PlaceUnreadable:
+      fprintf(stderr, "quorvex-sfx: cannot open %s\n", path);
+      *status = kBadInput;
+      return false;
+    case PlaceNotAnArchive:
+      fprintf(stderr, archiveOnly ? "quorvex-sfx: %s is not an ARJ or LZH archive\n"
+                                  : "quorvex-sfx: %s is neither a Merovin or Poradex self-extractor nor an ARJ "
+                                    "or LZH archive\n",
+              path);
+      *status = kBadInput;
+      return false;
+    case PlaceBareStub:
+      fprintf(stderr, "quorvex-sfx: %s is a bare %s stub: no archive is attached\n", path, place->program->name);
+      *status = kBadInput;
+      return false;
+    case PlaceWrongFormat:
+      printf("%s: %s reads %s archives, but an %s archive follows it (%s reads that): the self-extractor "
+             "says \"Can't read archive header\"\n",
+             path, place->program->name, place->program->format, found.archiveProgram->format,
+             found.archiveProgram->name);
+      *status = kMemberFails;
+      return false;
+  }
+  return false;
+}
+
+void PrintPlace(const char* path, const ArchivePlace& place) {
+  if (place.archiveStart == 0)
+    printf("%s: %s archive, for %s\n", path, place.program->format, place.program->name);
+  else
+    printf("%s: %s self-extractor, %s archive at offset %d\n", path, place.program->name, place.program->format,
+           place.archiveStart);
+}
+
+// Checks the archive at `place`, printing what would fail; the exit status.
+int Verify(const char* path, const ArchivePlace& place, ArchiveVerdict* verdict) {
+  if (!CheckArchive(path, place, true, ReportProblem, nullptr, verdict)) {
+    fprintf(stderr, "quorvex-sfx: cannot open %s\n", path);
+    return kBadInput;
+  }
+  PrintSummary(*verdict);
+  return verdict->Good() ? kAllGood : kMemberFails;
+}
+
+// The archive's name with ".exe" in place of its extension.
+void DefaultOutputName(const char* archive, char* out, int capacity) {
+  CopyText(archive, out, capacity);
+  int length = TextLength(out);
+  int dot = -1;
+  for (int i = length - 1; i >= 0 && out[i] != '/' && out[i] != '\\'; --i) {
+    if (out[i] == '.') {
+      dot = i;
+      break;
+    }
+  }
+  if (dot > 0 && out[dot - 1] != '/' && out[dot - 1] != '\\') out[dot] = 0;
+  AppendText(".exe", out, capacity);
+}
+
+bool CopyInto(SfxFile output, const char* archive) {
+  SfxFile input = OpenForReading(archive);
+  if (input == kInvalidFile) return false;
+  const uint32_t kChunk = 1u << 20;
+  uint8_t* chunk = static_cast<uint8_t*>(AllocateBlock(kChunk));
+  bool complete = true;
+  for (;;) {
+    uint32_t got = ReadFileBytes(input, chunk, kChunk);
+    if (got == 0) break;
+    if (WriteFileBytes(output, chunk, got) != got) {
+      complete = false;
+      break;
+    }
+  }
+  ReleaseBlock(chunk);
+  CloseFileHandle(input);
+  return complete;
+}
+
+// The stub, then the archive byte for byte. A file that cannot be written
+// whole is removed.
+bool WriteSelfExtractor(const SfxProgram& program, const char* archive, const char* out) {
+  SfxFile output = CreateForWriting(out);
+  if (output == kInvalidFile) return false;
+  bool complete = WriteFileBytes(output, program.stub, program.stubBytes) == program.stubBytes &&
+                  CopyInto(output, archive);
+  if (!CloseFileHandle(output)) complete = false;
+  if (!complete) RemoveFile(out);
+  return complete;
+}
+
+int RunMake(int argc, char** argv) {
+  const char* archive = nullptr;
+  const char* out = nullptr;
+  bool force = false;
+  for (int i = 2; i < argc; ++i) {
+    if (strcmp(argv[i], "--force") == 0) {
+      force = true;
+    } else if (strcmp(argv[i], "-o") == 0) {
+      if (i + 1 >= argc || out != nullptr) return Usage();
+      out = argv[++i];
+    } else if (argv[i][0] == '-' && argv[i][1] != 0) {
+      return Usage();
+    } else {
+      if (archive != nullptr) return Usage();
+      archive = argv[i];
+    }
+  }
+  if (archive == nullptr) return Usage();
+  const int kPathCapacity = 4096;
+  char defaultOut[kPathCapacity];
+  if (out == nullptr) {
+    DefaultOutputName(archive, defaultOut, kPathCapacity);
+    out = defaultOut;
+  }
+  if (SameFile(archive, out)) {
+    fprintf(stderr, "quorvex-sfx: %s would overwrite the archive itself; name another with -o\n", out);
+    return kBadInput;
+  }
+
+  ArchivePlace place;
+  int status;
+  if (!Place(archive, true, &place, &status)) return status;
+  PrintPlace(archive, place);
+  ArchiveVerdict verdict;
+  status = Verify(archive, place, &verdict);
+  if (status == kBadInput) return status;
+  if (status != kAllGood && !force) {
+    printf("nothing written (--force writes %s all the same)\n", out);
+    return status;
+  }
+  if (!WriteSelfExtractor(*place.program, archive, out)) {
+    fprintf(stderr, "quorvex-sfx: cannot write %s\n", out);
+    return kBadInput;
+  }
+  printf("wrote %s: %s (%u bytes) + %s (%llu bytes)\n", out, place.program->name, place.program->stubBytes,
+         archive, static_cast<unsigned long long>(place.fileSize));
+  return status;
+}
+
+int RunTest(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  ArchivePlace place;
+  int status;
+  if (!Place(argv[2], false, &place, &status)) return status;
+  PrintPlace(argv[2], place);
+  ArchiveVerdict verdict;
+  return Verify(argv[2], place, &verdict);
+}
+
+int RunList(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  ArchivePlace place;
+  int status;
+  if (!Place(argv[2], false, &place, &status)) return status;
+  PrintPlace(argv[2], place);
+  printf("%12s  %-9s  %-23s  %s\n", "Size", "Method", "Time", "Name");
+  ArchiveVerdict verdict;
+  if (!CheckArchive(argv[2], place, false, ReportListed, nullptr, &verdict)) {
+    fprintf(stderr, "quorvex-sfx: cannot open %s\n", argv[2]);
+    return kBadInput;
+  }
+  PrintWalkStop(verdict);
+  return kAllGood;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const char* command = argv[1];
+  if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
+    fputs(kUsage, stdout);
+    return kAllGood;
+  }
+  if (strcmp(command, "make") == 0) return RunMake(argc, argv);
+  if (strcmp(command, "test") == 0) return RunTest(argc, argv);
+  if (strcmp(command, "list") == 0) return RunList(argc, argv);
+  return Usage();
+}

@@ -1,0 +1,38 @@
+#include "sfx_programs.h"
+
+#include <stdio.h>
+
+#include "../../arj/arj_format.h"
+#include "../../lzh/lzh_format.h"
+#include "../merovin/merovin_hooks.h"
+#include "../poradex/poradex_hooks.h"
+
+namespace {
+
+void NameArjMethod(char* text, int capacity) {
+  snprintf(text, static_cast<size_t>(capacity), "method %u", gSfx.member.method);
+}
+
+void NameLzhMethod(char* text, int capacity) {
+  const LzhFixedHeader& header = *reinterpret_cast<const LzhFixedHeader*>(gSfx.currentHeader);
+  char id[sizeof header.method + 1];
+  for (size_t i = 0; i < sizeof header.method; ++i) {
+    uint8_t c = header.method[i];
+    id[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  id[sizeof header.method] = 0;
+  snprintf(text, static_cast<size_t>(capacity), "%s", id);
+}
+
+}  // namespace
+
+const SfxProgram kMerovin = {"Merovin", "ARJ", &kMerovinHooks, kMerovinStub, kMerovinStubBytes, NameArjMethod};
+const SfxProgram kPoradex = {"Poradex", "LZH", &kPoradexHooks, kPoradexStub, kPoradexStubBytes, NameLzhMethod};
+
+const SfxProgram* ProgramForArchiveBytes(const uint8_t* bytes, uint32_t count) {
+  if (count >= 2 && ReadLe16(bytes) == kArjHeaderId) return &kMerovin;
+  // Every LZH header level keeps the five-byte method id, "-lh5-" or the
+  // like, at offset 2.
+  if (count >= 7 && bytes[2] == '-' && bytes[3] == 'l' && bytes[6] == '-') return &kPoradex;
+  return nullptr;
+}

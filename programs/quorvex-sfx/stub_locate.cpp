@@ -1,0 +1,220 @@
+// A self-extracting file is our stub followed by an archive. Which stub it
+// is: the embedded stubs' bytes tell for files made from this build; for
+// any other build, the format of the bytes found at each stub's recorded
+// length. The recorded lengths come from the file's own string table, read
+// from its resource section (type 6, block 1 holds entries 0 to 15, each a
+// 16-bit length and that many UTF-16 units).
+#include "stub_locate.h"
+
+#include "console.h"
+
+namespace {
+
+const uint16_t kMerovinLengthId = 3;
+const uint16_t kPoradexLengthId = 4;
+const uint32_t kResourceSectionLimit = 1u << 20;
+const uint32_t kStringType = 6;
+
+uint32_t ReadAt(SfxFile file, uint32_t offset, void* bytes, uint32_t count) {
+  if (offset > 0x7FFFFFFFu || SeekFileTo(file, static_cast<int32_t>(offset)) < 0) return 0;
+  return ReadFileBytes(file, bytes, count);
+}
+
+// Bounds-checked reads inside one loaded block of bytes.
+struct Bytes {
+  const uint8_t* data;
+  uint32_t size;
+  bool Has(uint32_t offset, uint32_t count) const { return offset <= size && count <= size - offset; }
+  uint16_t Le16(uint32_t offset) const { return Has(offset, 2) ? ReadLe16(data + offset) : 0; }
+  uint32_t Le32(uint32_t offset) const { return Has(offset, 4) ? ReadLe32(data + offset) : 0; }
+};
+
+// The resource section as loaded: its bytes and the address they map to.
+struct ResourceSection {
+  uint8_t* bytes;
+  uint32_t size;
+  uint32_t virtualAddress;  // of the resource directory, the loaded bytes' first
+};
+
+bool LoadResourceSection(SfxFile file, ResourceSection* section) {
+  uint8_t header[0x200];
+  uint32_t got = ReadAt(file, 0, header, sizeof header);
+  Bytes dos = {header, got};
+  if (got < 0x40 || header[0] != 'M' || header[1] != 'Z') return false;
+  uint32_t pe = dos.Le32(0x3C);
+  uint8_t coff[24 + 240];
+  got = ReadAt(file, pe, coff, sizeof coff);
+  Bytes headers = {coff, got};
+  if (!headers.Has(0, 24) || ReadLe32(coff) != 0x00004550u) return false;  // "PE\0\0"
+  uint16_t sectionCount = headers.Le16(6);
+  uint16_t optionalBytes = headers.Le16(20);
+  uint16_t magic = headers.Le16(24);
+  uint32_t directories = magic == 0x20B ? 24 + 112 : 24 + 96;  // PE32+ or PE32
+  uint32_t directoryCount = headers.Le32(directories - 4);
+  if (magic != 0x10B && magic != 0x20B) return false;
+  if (directoryCount < 3 || !headers.Has(directories + 2 * 8, 8)) return false;
+  uint32_t resourceAddress = headers.Le32(directories + 2 * 8);
+  if (resourceAddress == 0) return false;
+
+  uint32_t sectionTable = pe + 24 + optionalBytes;
+  for (uint16_t i = 0; i < sectionCount && i < 96; ++i) {
+    uint8_t row[40];
+    if (ReadAt(file, sectionTable + 40u * i, row, sizeof row) != sizeof row) return false;
+    uint32_t virtualSize = ReadLe32(row + 8);
+    uint32_t virtualAddress = ReadLe32(row + 12);
+    uint32_t rawSize = ReadLe32(row + 16);
+    uint32_t rawOffset = ReadLe32(row + 20);
+    uint32_t span = virtualSize > rawSize ? virtualSize : rawSize;
+    if (resourceAddress < virtualAddress || resourceAddress - virtualAddress >= span) continue;
+    uint32_t skip = resourceAddress - virtualAddress;
+    if (skip >= rawSize) return false;
+    uint32_t size = rawSize - skip;
+    if (size > kResourceSectionLimit) size = kResourceSectionLimit;
+    section->bytes = static_cast<uint8_t*>(AllocateBlock(size));
+    section->size = ReadAt(file, rawOffset + skip, section->bytes, size);
+    section->virtualAddress = resourceAddress;
+    return true;
+  }
+  return false;
+}
+
+// The entry with `id` in the resource directory at `offset`, or the first
+// entry when `id` is 0; its offset field (high bit: a subdirectory).
+bool FindResourceEntry(const Bytes& section, uint32_t offset, uint32_t id, uint32_t* target) {
+  if (!section.Has(offset, 16)) return false;
+  uint32_t named = section.Le16(offset + 12);
+  uint32_t numbered = section.Le16(offset + 14);
+  for (uint32_t i = 0; i < named + numbered; ++i) {
+    uint32_t entry = offset + 16 + 8 * i;
+    if (!section.Has(entry, 8)) return false;
+    if (i < named) continue;  // named entries come first; ours are numbered
+    if (id == 0 || section.Le32(entry) == id) {
+      *target = section.Le32(entry + 4);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindSubdirectory(const Bytes& section, uint32_t offset, uint32_t id, uint32_t* subdirectory) {
+  uint32_t target;
+  if (!FindResourceEntry(section, offset, id, &target) || (target & 0x80000000u) == 0) return false;
+  *subdirectory = target & 0x7FFFFFFFu;
+  return true;
+}
+
+}  // namespace
+
+int32_t RecordedNumber(SfxFile file, uint16_t id) {
+  ResourceSection loaded = {nullptr, 0, 0};
+  if (!LoadResourceSection(file, &loaded)) return -1;
+  Bytes section = {loaded.bytes, loaded.size};
+  int32_t number = -1;
+  uint32_t types = 0, blocks, languages, dataEntry;
+  if (FindSubdirectory(section, types, kStringType, &blocks) &&
+      FindSubdirectory(section, blocks, id / 16u + 1, &languages) &&
+      FindResourceEntry(section, languages, 0, &dataEntry) && (dataEntry & 0x80000000u) == 0 &&
+      section.Has(dataEntry, 8)) {
+    uint32_t address = section.Le32(dataEntry);
+    uint32_t size = section.Le32(dataEntry + 4);
+    uint32_t at = address - loaded.virtualAddress;
+    if (address >= loaded.virtualAddress && section.Has(at, size)) {
+      Bytes block = {loaded.bytes + at, size};
+      uint32_t cursor = 0;
+      for (uint32_t entry = 0; entry < id % 16u && block.Has(cursor, 2); ++entry)
+        cursor += 2 + 2u * block.Le16(cursor);
+      if (block.Has(cursor, 2)) {
+        uint32_t units = block.Le16(cursor);
+        char text[16];
+        int length = 0;
+        for (uint32_t i = 0; i < units && length + 1 < static_cast<int>(sizeof text); ++i) {
+          uint16_t unit = block.Le16(cursor + 2 + 2 * i);
+          text[length++] = unit < 0x80 ? static_cast<char>(unit) : '?';
+        }
+        text[length] = 0;
+        if (block.Has(cursor + 2, 2 * units)) number = ParseDecimal(text);
+      }
+    }
+  }
+  ReleaseBlock(loaded.bytes);
+  return number;
+}
+
+namespace {
+
+const SfxProgram* const kPrograms[] = {&kMerovin, &kPoradex};
+
+const SfxProgram* ProgramAt(SfxFile file, int64_t offset) {
+  uint8_t head[8];
+  if (offset <= 0 || offset > 0x7FFFFFFF) return nullptr;
+  uint32_t got = ReadAt(file, static_cast<uint32_t>(offset), head, sizeof head);
+  return ProgramForArchiveBytes(head, got);
+}
+
+// The stub the file starts with, when it is one of the embedded ones.
+const SfxProgram* EmbeddedStubAtStart(SfxFile file, uint64_t fileSize) {
+  for (const SfxProgram* program : kPrograms) {
+    if (fileSize < program->stubBytes) continue;
+    uint8_t* bytes = static_cast<uint8_t*>(AllocateBlock(program->stubBytes));
+    bool same = ReadAt(file, 0, bytes, program->stubBytes) == program->stubBytes;
+    for (uint32_t i = 0; same && i < program->stubBytes; ++i) same = bytes[i] == program->stub[i];
+    ReleaseBlock(bytes);
+    if (same) return program;
+  }
+  return nullptr;
+}
+
+uint16_t LengthIdOf(const SfxProgram* program) {
+  return program == &kMerovin ? kMerovinLengthId : kPoradexLengthId;
+}
+
+PlaceResult PlaceInSelfExtractor(SfxFile file, uint64_t fileSize) {
+  PlaceResult result = {PlaceNotAnArchive, {nullptr, 0, fileSize}, nullptr};
+  const SfxProgram* stub = EmbeddedStubAtStart(file, fileSize);
+  if (stub == nullptr) {
+    // Another build of a stub: the format at each recorded length decides.
+    for (const SfxProgram* program : kPrograms) {
+      int32_t length = RecordedNumber(file, LengthIdOf(program));
+      if (ProgramAt(file, length) == program) {
+        stub = program;
+        break;
+      }
+    }
+    if (stub == nullptr) return result;
+  }
+  int32_t length = RecordedNumber(file, LengthIdOf(stub));
+  if (length <= 0) return result;
+  result.place.program = stub;
+  result.place.archiveStart = length;
+  // As the stub decides it: only a file of exactly the stub length is bare.
+  if (static_cast<uint32_t>(fileSize) == static_cast<uint32_t>(length)) {
+    result.outcome = PlaceBareStub;
+    return result;
+  }
+  // Bytes of neither format are the stub's to judge: its walk finds no header.
+  const SfxProgram* archive = ProgramAt(file, length);
+  result.archiveProgram = archive;
+  result.outcome = archive == nullptr || archive == stub ? PlaceFound : PlaceWrongFormat;
+  return result;
+}
+
+}  // namespace
+
+PlaceResult PlaceArchive(const char* path, bool archiveOnly) {
+  PlaceResult result = {PlaceUnreadable, {nullptr, 0, 0}, nullptr};
+  SfxFile file = OpenForReading(path);
+  if (file == kInvalidFile) return result;
+  result.place.fileSize = FileSizeOf(file);
+  uint8_t head[8];
+  const SfxProgram* program = ProgramForArchiveBytes(head, ReadAt(file, 0, head, sizeof head));
+  if (program != nullptr) {
+    result.outcome = PlaceFound;
+    result.place.program = program;
+  } else if (archiveOnly) {
+    result.outcome = PlaceNotAnArchive;
+  } else {
+    result = PlaceInSelfExtractor(file, result.place.fileSize);
+  }
+  CloseFileHandle(file);
+  return result;
+}
