@@ -17,6 +17,8 @@ struct MemberWork {
   MemberVerdict verdict;
 };
 
+const char* const kNotReached = "not extracted: the self-extractor stops at an earlier member";
+
 bool OpenArchive(const char* path, const ArchivePlace& place) {
   memset(&gSfx, 0, sizeof gSfx);
   gSfx.hooks = place.program->hooks;
@@ -77,6 +79,11 @@ void JudgeMember(bool decode, bool stoppedEarlier, MemberWork& work) {
   }
   if (gSfx.member.isFolder) return;
   const MethodEntry* method = FindMethod(gSfx.member.method);
+  if (method == nullptr && stoppedEarlier) {
+    verdict.problem = MemberNotReached;
+    verdict.reason = kNotReached;
+    return;
+  }
   if (method == nullptr) {
     verdict.problem = MemberUnsupportedMethod;
     snprintf(work.reason, sizeof work.reason,
@@ -93,7 +100,7 @@ void JudgeMember(bool decode, bool stoppedEarlier, MemberWork& work) {
   }
   if (stoppedEarlier) {
     verdict.problem = MemberNotReached;
-    verdict.reason = "not extracted: the self-extractor stops at an earlier member";
+    verdict.reason = kNotReached;
   }
 }
 

@@ -1,0 +1,372 @@
+#!/usr/bin/env bash
+# quorvex-sfx over archives made by the real archivers: the verdicts, the
+# exit statuses and the files it writes, for the native command and, under
+# Wine, for the Windows one.
+#
+#   command_test.sh WORK_DIR STUB_DIR COMMAND [ARGS...]
+#
+# COMMAND runs with WORK_DIR as its current folder and is given relative
+# paths only, so a Windows program under Wine takes them as they are.
+# STUB_DIR holds the Merovin.exe and Poradex.exe the command carries.
+set -uo pipefail
+
+work=${1:?usage: command_test.sh WORK_DIR STUB_DIR COMMAND...}
+stubs=${2:?usage: command_test.sh WORK_DIR STUB_DIR COMMAND...}
+shift 2
+[[ $# -gt 0 ]] || { echo "command_test.sh: no command" >&2; exit 2; }
+command=("$@")
+here=$(cd "$(dirname "$0")" && pwd)
+stubs=$(cd "$stubs" && pwd)
+export TZ=UTC
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+cd "$work" || exit 2
+failures=0
+
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+# ------------------------------------------------------------- the archives
+# Made with arj, the Java LHA library and jlha from trees on disk; each good
+# one is extracted again by its archiver's own tools and compared with the
+# tree, so that an archiver's own fault cannot shrink what is tested.
+make_tree() {
+  local tree=$1
+  mkdir -p "$tree/docs/deep" "$tree/empty folder"
+  python3 - "$tree" <<'PY'
+import os, random, sys
+root = sys.argv[1]
+rng = random.Random(14)
+def write(name, data):
+    with open(os.path.join(root, name), "wb") as handle:
+        handle.write(data)
+write("readme.txt", b"".join(b"line %d of the read-me, some words words words\r\n" % i for i in range(3000)))
+write("docs/guide.txt", b"guide " * 20000)
+write("docs/deep/noise.bin", bytes(rng.getrandbits(8) for _ in range(70000)))
+write("empty.dat", b"")
+write("caf\xc3\xa9 \xce\xb1\xce\xb2.txt", b"a name beyond ASCII\r\n")
+PY
+  find "$tree" -exec touch -t 202307140926.54 {} +
+}
+
+# same_files EXPECTED ACTUAL: the same count of files with the same bytes
+# (arj x recodes names beyond ASCII, so names are not compared).
+same_files() {
+  local one two
+  one=$(cd "$1" && find . -type f -exec md5sum {} + | cut -d' ' -f1 | sort)
+  two=$(cd "$2" && find . -type f -exec md5sum {} + | cut -d' ' -f1 | sort)
+  [[ -n $one && $one == "$two" ]]
+}
+
+# flip FILE OFFSET: one byte inverted.
+flip() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+path, offset = sys.argv[1], int(sys.argv[2])
+data = bytearray(open(path, "rb").read())
+data[offset] ^= 0xFF
+open(path, "wb").write(data)
+PY
+}
+
+# set_arj_method IN OUT INDEX METHOD: the method byte of the INDEXth local
+# header, with the header's CRC-32 made right again, so that only the
+# method is unusual.
+set_arj_method() {
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+data = bytearray(open(sys.argv[1], "rb").read())
+index, method = int(sys.argv[3]), int(sys.argv[4])
+def skip_header(at):
+    size = struct.unpack_from("<H", data, at + 2)[0]
+    basic = at + 4
+    after = basic + size + 4
+    while True:
+        extended = struct.unpack_from("<H", data, after)[0]
+        after += 2
+        if extended == 0:
+            return basic, size, after
+        after += extended + 4
+_, _, at = skip_header(0)
+for _ in range(index):
+    basic, size, after = skip_header(at)
+    at = after + struct.unpack_from("<I", data, basic + 12)[0]
+basic, size, _ = skip_header(at)
+data[basic + 5] = method
+struct.pack_into("<I", data, basic + size, zlib.crc32(bytes(data[basic:basic + size])) & 0xFFFFFFFF)
+open(sys.argv[2], "wb").write(data)
+PY
+}
+
+# A place 200 bytes behind readme.txt's name: inside its compressed data.
+readme_data() {
+  python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); print(d.find(b'readme.txt') + 200)" "$1"
+}
+
+make_data() {
+  make_tree src/tree
+  (cd src/tree && arj a -m1 -r ../../good.arj '*' >/dev/null) || return 1
+  (cd src/tree && arj a -m4 -r ../../good-m4.arj '*' >/dev/null) || return 1
+  mkdir -p check/arj check/arj4
+  (cd check/arj && arj x -y ../../good.arj >/dev/null) && same_files src/tree check/arj ||
+    { echo "arj lost members of good.arj" >&2; return 1; }
+  (cd check/arj4 && arj x -y ../../good-m4.arj >/dev/null) && same_files src/tree check/arj4 ||
+    { echo "arj lost members of good-m4.arj" >&2; return 1; }
+
+  # Damaged: one byte of readme.txt's compressed data (the first member in
+  # both formats).
+  cp good.arj damaged.arj
+  flip damaged.arj "$(readme_data good.arj)"
+  # Method 5 in the second member, the rest untouched.
+  set_arj_method good.arj method5.arj 1 5
+  # Garbled with a password: arj marks the main header, the stub stops there.
+  (cd src/tree && arj a -m1 ../../garbled.arj readme.txt >/dev/null &&
+    arj a -m1 -gsecret ../../garbled.arj docs/guide.txt >/dev/null) || return 1
+  # Names a Windows folder cannot hold: a device name from arj itself.
+  mkdir -p src/devices
+  printf 'console\r\n' >src/devices/con
+  printf 'aux\r\n' >src/devices/aux.txt
+  printf 'fine\r\n' >src/devices/fine.txt
+  (cd src/devices && arj a -m0 ../../devices.arj con aux.txt fine.txt >/dev/null) || return 1
+
+  # LZH: jlha's own command, and the Java library for names and methods.
+  (cd src/tree && jlha aq ../../good.lzh readme.txt docs empty.dat >/dev/null) || return 1
+  mkdir -p check/lzh
+  (cd check/lzh && lhasa xq ../../good.lzh) && [[ $(find check/lzh -type f | wc -l) -eq 4 ]] &&
+    cmp -s src/tree/docs/deep/noise.bin check/lzh/docs/deep/noise.bin &&
+    cmp -s src/tree/readme.txt check/lzh/readme.txt ||
+    { echo "jlha lost members of good.lzh" >&2; return 1; }
+  cp good.lzh damaged.lzh
+  flip damaged.lzh "$(readme_data good.lzh)"
+  mkdir -p classes
+  javac -cp /usr/share/java/jlha.jar -d classes "$here/MakeNamedLzh.java" || return 1
+  local java=(java -cp "/usr/share/java/jlha.jar:classes" MakeNamedLzh)
+  # -lh3- (an old experimental method the stub does not read) in the middle.
+  "${java[@]}" unsupported.lzh -lh5- 1 first.txt src/tree/readme.txt >/dev/null || return 1
+  "${java[@]}" unsupported-part.lzh -lh3- 1 second.txt src/tree/docs/guide.txt >/dev/null || return 1
+  "${java[@]}" last-part.lzh -lh5- 1 third.txt src/tree/readme.txt >/dev/null || return 1
+  # Concatenated members: drop the closing zero byte of the first two parts.
+  python3 - <<'PY' || return 1
+parts = [open(name, "rb").read() for name in ("unsupported.lzh", "unsupported-part.lzh", "last-part.lzh")]
+assert all(part.endswith(b"\0") for part in parts)
+open("unsupported.lzh", "wb").write(parts[0][:-1] + parts[1][:-1] + parts[2])
+PY
+  rm -f unsupported-part.lzh last-part.lzh
+  "${java[@]}" names.lzh -lh5- 2 ../up.txt src/tree/readme.txt sub/../../out.txt src/tree/readme.txt \
+    NUL src/tree/readme.txt "sub/LPT1.log" src/tree/readme.txt inside.txt src/tree/readme.txt >/dev/null || return 1
+
+  # A stored member of 2.5 GiB, sparse, with marks around 2^31 and at its end.
+  mkdir -p src/huge
+  truncate -s 2560M src/huge/huge.bin
+  for offset in 2147483600 2684354000; do
+    printf 'mark%s' "$offset" | dd of=src/huge/huge.bin bs=1 seek="$offset" conv=notrunc status=none
+  done
+  (cd src/huge && arj a -m0 ../../huge.arj huge.bin >/dev/null) || return 1
+  rm -f src/huge/huge.bin
+  # A stored member of 96 MiB, for the progress bar.
+  mkdir -p src/slow
+  truncate -s 96M src/slow/slow.bin
+  printf 'end' | dd of=src/slow/slow.bin bs=1 seek=$((96 * 1048576 - 3)) conv=notrunc status=none
+  (cd src/slow && arj a -m0 ../../slow.arj slow.bin >/dev/null) || return 1
+  rm -rf src/slow
+}
+
+if ! make_data >data.log 2>&1; then
+  cat data.log
+  echo "FAIL the test archives could not be made"
+  exit 1
+fi
+
+# --------------------------------------------------------------- the cases
+# run ARGS...: the command's exit status in $status, its output (both
+# streams, carriage returns dropped) in $output.
+run() {
+  "${command[@]}" "$@" >out.txt 2>err.txt </dev/null
+  status=$?
+  output=$(cat out.txt err.txt | tr -d '\r')
+}
+
+# expect CASE STATUS PATTERN... -- ARGS...: the status and, for each
+# PATTERN, a line holding it ("!PATTERN": no line holds it).
+expect() {
+  local name=$1 want=$2
+  shift 2
+  local patterns=()
+  while [[ $1 != -- ]]; do
+    patterns+=("$1")
+    shift
+  done
+  shift
+  run "$@"
+  local ok=1
+  if [[ $status -ne $want ]]; then
+    fail "$name: exit status $status, expected $want"
+    ok=
+  fi
+  local pattern
+  for pattern in "${patterns[@]}"; do
+    if [[ $pattern == !* ]]; then
+      if grep -qF -- "${pattern:1}" <<<"$output"; then fail "$name: the output holds '${pattern:1}'"; ok=; fi
+    elif ! grep -qF -- "$pattern" <<<"$output"; then
+      fail "$name: no line holds '$pattern'"
+      ok=
+    fi
+  done
+  if [[ -n $ok ]]; then echo "PASS $name"; else printf '    %s\n' "${output//$'\n'/$'\n'    }"; fi
+}
+
+# expect_written CASE FILE STUB ARCHIVE: FILE is the stub and the archive.
+expect_written() {
+  if cat "$stubs/$3" "$4" | cmp -s - "$2"; then
+    echo "PASS $1"
+  else
+    fail "$1: $2 is not $3 followed by $4"
+  fi
+}
+
+expect_absent() {
+  if [[ -e $2 ]]; then fail "$1: $2 was written"; else echo "PASS $1"; fi
+}
+
+reason_refused="name refused: it would lead out of the destination folder or name a device"
+reason_damaged="damaged: the data does not decode to its checksum"
+all_good="all would extract"
+
+# make: verdicts, what is written, the default name.
+expect make-arj 0 "good.arj: ARJ archive, for Merovin" "5 members: $all_good" "wrote good.exe: Merovin" -- make good.arj
+expect_written make-arj-bytes good.exe Merovin.exe good.arj
+expect make-arj-m4 0 "$all_good" -- make good-m4.arj -o "out m4.exe"
+expect_written make-arj-m4-bytes "out m4.exe" Merovin.exe good-m4.arj
+expect make-lzh 0 "good.lzh: LZH archive, for Poradex" "$all_good" "wrote good.exe.lzh.exe: Poradex" \
+  -- make good.lzh -o good.exe.lzh.exe
+expect_written make-lzh-bytes good.exe.lzh.exe Poradex.exe good.lzh
+mkdir -p "sub.dir"
+cp good.lzh sub.dir/NoExtension
+expect make-default-name 0 "wrote sub.dir/NoExtension.exe" -- make sub.dir/NoExtension
+expect_written make-default-name-bytes sub.dir/NoExtension.exe Poradex.exe good.lzh
+cp good.lzh picked-by-bytes.arj
+expect make-format-by-bytes 0 "picked-by-bytes.arj: LZH archive, for Poradex" -- make picked-by-bytes.arj
+expect_written make-format-by-bytes-written picked-by-bytes.exe Poradex.exe picked-by-bytes.arj
+
+expect make-damaged-arj 1 "readme.txt: $reason_damaged" "5 members: 1 would fail" "nothing written" \
+  "!docs\\guide.txt:" -- make damaged.arj
+expect_absent make-damaged-arj-nothing damaged.exe
+expect make-damaged-arj-force 1 "readme.txt: $reason_damaged" "wrote forced.exe" -- make --force damaged.arj -o forced.exe
+expect_written make-damaged-arj-force-bytes forced.exe Merovin.exe damaged.arj
+expect make-damaged-lzh 1 "readme.txt: $reason_damaged" "!docs\\guide.txt:" "nothing written" -- make damaged.lzh
+expect_absent make-damaged-lzh-nothing damaged.exe
+expect make-method5 1 "unsupported method method 5: the self-extractor says \"Unsupported compression method\" and stops here" \
+  "not extracted: the self-extractor stops at an earlier member" "nothing written" -- make method5.arj
+expect make-lh3 1 "second.txt: unsupported method -lh3-" "third.txt: not extracted" "!first.txt:" "3 members: 2 would fail" \
+  -- make unsupported.lzh
+expect make-garbled 1 "\"Password encrypted!\" (Unsupported...)" "1 member reached: 0 would fail" "nothing written" \
+  -- make garbled.arj
+expect_absent make-garbled-nothing garbled.exe
+expect make-device-names 1 "con: $reason_refused" "aux.txt: $reason_refused" "!fine.txt:" "3 members: 2 would fail" \
+  -- make devices.arj
+expect make-refused-names 1 "..\\up.txt: $reason_refused" "sub\\..\\..\\out.txt: $reason_refused" \
+  "NUL: $reason_refused" "sub\\LPT1.log: $reason_refused" "!inside.txt" "5 members: 4 would fail" -- make names.lzh
+# A member of 2^31 bytes or more has a negative size in the walk's records:
+# the decoders get no input and the checksum fails.
+expect make-huge-member 1 "huge.bin: $reason_damaged" "nothing written" -- make huge.arj
+expect make-huge-member-force 1 "wrote huge.exe" -- make --force huge.arj
+expect_written make-huge-member-bytes huge.exe Merovin.exe huge.arj
+rm -f huge.exe
+expect make-slow-member 0 "$all_good" -- make slow.arj
+if grep -q 'members checked' err.txt; then fail "progress-not-on-a-file: a bar in a file"; else echo "PASS progress-not-on-a-file"; fi
+
+# on_terminal ARGS...: the command with standard error on a terminal (and
+# standard output in out.txt); what the terminal showed, in terminal.txt.
+on_terminal() {
+  python3 - "${command[@]}" "$@" <<'PY'
+import os, pty, subprocess, sys
+master, slave = pty.openpty()
+with open("out.txt", "wb") as out:
+    child = subprocess.Popen(sys.argv[1:], stdout=out, stderr=slave, stdin=subprocess.DEVNULL)
+os.close(slave)
+shown = b""
+while True:
+    try:
+        chunk = os.read(master, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    shown += chunk
+child.wait()
+open("terminal.txt", "wb").write(shown)
+PY
+}
+# The Windows build's terminal is Wine's console; the native one's is tested.
+if [[ ${command[0]} != *wine_run.sh ]]; then
+  on_terminal test slow.arj
+  if grep -q 'members checked' terminal.txt && grep -qF '[####' terminal.txt && grep -q "$all_good" out.txt; then
+    echo "PASS progress-on-a-terminal"
+  else
+    fail "progress-on-a-terminal: no bar on the terminal while slow.arj was checked"
+  fi
+  on_terminal test good.arj
+  if grep -q 'members checked' terminal.txt; then fail "progress-quick-work: a bar for work under a second"; else
+    echo "PASS progress-quick-work"; fi
+fi
+
+# test: self-extractors made above and put together by hand.
+expect test-made-arj 0 "good.exe: Merovin self-extractor, ARJ archive at offset 27136" "$all_good" -- test good.exe
+expect test-made-lzh 0 "Poradex self-extractor, LZH archive at offset 29184" "$all_good" -- test good.exe.lzh.exe
+cat "$stubs/Merovin.exe" damaged.arj >"by hand.exe"
+expect test-hand-damaged 1 "Merovin self-extractor" "readme.txt: $reason_damaged" -- test "by hand.exe"
+cat "$stubs/Poradex.exe" names.lzh >hand-names.exe
+expect test-hand-names 1 "..\\up.txt: $reason_refused" "5 members: 4 would fail" -- test hand-names.exe
+cat "$stubs/Merovin.exe" garbled.arj >hand-garbled.exe
+expect test-hand-garbled 1 "Password encrypted!" -- test hand-garbled.exe
+cat "$stubs/Poradex.exe" unsupported.lzh >hand-lh3.exe
+expect test-hand-lh3 1 "second.txt: unsupported method -lh3-" -- test hand-lh3.exe
+cat "$stubs/Merovin.exe" good.lzh >wrong-stub.exe
+expect test-wrong-stub 1 "Merovin reads ARJ archives, but an LZH archive follows it" -- test wrong-stub.exe
+cat "$stubs/Merovin.exe" >plus-one.exe
+printf 'x' >>plus-one.exe
+expect test-no-header 1 "\"Can't read archive header\"" "no member would extract" -- test plus-one.exe
+expect test-archive 0 "good.arj: ARJ archive, for Merovin" "$all_good" -- test good.arj
+expect test-bare-stub 2 "is a bare Merovin stub" -- test "$(cp "$stubs/Merovin.exe" bare.exe && echo bare.exe)"
+# Another build of the stub: not byte for byte ours, found by its string
+# table and the format at its recorded length.
+python3 - "$stubs/Poradex.exe" good.lzh other-build.exe <<'PY'
+import sys
+stub = bytearray(open(sys.argv[1], "rb").read())
+stub[0x40] ^= 0xFF  # the DOS stub's code: the program itself runs the same
+open(sys.argv[3], "wb").write(bytes(stub) + open(sys.argv[2], "rb").read())
+PY
+expect test-other-build 0 "Poradex self-extractor, LZH archive at offset 29184" "$all_good" -- test other-build.exe
+head -c 5000 "$stubs/Poradex.exe" >cut.exe
+expect test-cut-stub 2 "neither a Merovin or Poradex self-extractor" -- test cut.exe
+printf 'plain text, no archive\n' >text.txt
+expect test-not-archive 2 "neither a Merovin or Poradex self-extractor nor an ARJ or LZH archive" -- test text.txt
+expect test-missing 2 "cannot open missing.exe" -- test missing.exe
+
+# list: the name as it is written, size, method, time.
+expect list-arj 0 "good.exe: Merovin self-extractor" \
+  "      120000  method 1   2023-07-14 09:26:54 UTC  docs\\guide.txt" \
+  "           0  method 0   2023-07-14 09:26:54 UTC  empty.dat" -- list good.exe
+expect list-lzh 0 "0  -lhd-      2023-07-14 09:26:54 UTC  docs\\" \
+  "      148890  -lh5-      2023-07-14 09:26:54 UTC  readme.txt" -- list good.lzh
+expect list-lzh-level1 0 "-lh3-" "second.txt" -- list unsupported.lzh
+expect list-garbled 0 "Password encrypted!" -- list garbled.arj
+
+# usage
+expect usage-none 2 "usage: quorvex-sfx make ARCHIVE" --
+expect usage-unknown 2 "usage:" -- pack good.arj
+expect usage-option 2 "usage:" -- make good.arj --quick
+expect usage-two-archives 2 "usage:" -- make good.arj good.lzh
+expect usage-test-two 2 "usage:" -- test good.exe good.exe
+expect make-not-archive 2 "text.txt is not an ARJ or LZH archive" -- make text.txt -o text.exe
+expect_absent make-not-archive-nothing text.exe
+expect make-over-itself 2 "would overwrite the archive itself" -- make good.arj -o ./good.arj
+expect help 0 "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input" -- --help
+
+rm -f huge.arj huge.exe
+echo "$failures failed"
+[[ $failures -eq 0 ]]
