@@ -63,6 +63,12 @@ std::vector<Case> MerovinCases() {
   add(Shaped("bare", "merovin-bare", Shape::Bare, 0, "Merovin.exe", {Start(), Box(kNoArchive, kNoArchiveCaption), Ended()}));
   add(Shaped("bare", "merovin-renamed", Shape::Bare, 0, "setup.exe", {Start(), Box(kNoArchive, kNoArchiveCaption), Ended()}));
 
+  // ------------------------------------------------------------ made by quorvex-sfx.exe
+  Case made = Make("made", "made-by-command", "made/plain.exe",
+                   Then({Start(), List("+a.txt|+b.txt|+c.txt"), Extract(), Status(kPassed)}, Then(PlainWritten(), {Exit()})));
+  made.shape = Shape::Made;
+  add(made);
+
   // ------------------------------------------------------------ the dialog
   add(Make("dialog", "start-state", "arj/plain.arj",
            {Start(), State("paths:disabled policy:confirm select:all focus:folder"), FolderText("$OUT"), Status(""),

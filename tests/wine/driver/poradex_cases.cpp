@@ -138,6 +138,12 @@ std::vector<Case> PoradexCases() {
                     Written("after.txt", "data:big/src/after.txt", "utc:2023-07-14 09:26:54"), Exit()});
   over.timeoutSeconds = 900;
   cases.push_back(over);
+  // Made by quorvex-sfx.exe (tests/wine/driver/CMakeLists.txt).
+  Case made = Make("made", "made-by-command-lzh", "made/jlha.exe",
+                   {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
+                    WrittenTree("", "lzh/tree", kUnixStamp), Exit()});
+  made.shape = Shape::Made;
+  cases.push_back(made);
 
   // A member of seconds: -lh5- of 3 GiB of zeros.
   Case shares = Make("longmember", "long-lh5-shows-shares", "long/zeros-3g-lh5.lzh",

@@ -838,13 +838,14 @@ class CaseRun {
 
   bool BuildProgram(std::string* exePath) {
     std::string stub;
-    if (!ReadWholeFile(Join2(bin_, case_.program + ".exe"), &stub)) {
-      Fail("cannot read " + case_.program + ".exe in " + bin_);
+    std::string stubPath = case_.shape == Shape::Made ? Join2(data_, case_.archive) : Join2(bin_, case_.program + ".exe");
+    if (!ReadWholeFile(stubPath, &stub)) {
+      Fail("cannot read " + stubPath);
       return false;
     }
     std::string bytes = stub;
     switch (case_.shape) {
-      case Shape::Bare: case Shape::Appended: break;
+      case Shape::Bare: case Shape::Appended: case Shape::Made: break;
       case Shape::CutShort: bytes.resize(bytes.size() - static_cast<size_t>(case_.shapeBytes)); break;
       case Shape::PlusOne: bytes += static_cast<char>(case_.shapeBytes); break;
     }

@@ -20,6 +20,7 @@ enum class Shape {
   Appended,  // the stub followed by the archive
   CutShort,  // the stub without its last `shapeBytes` bytes, nothing appended
   PlusOne,   // the stub followed by one byte of value `shapeBytes`
+  Made,      // `archive` is a whole self-extractor, made by quorvex-sfx
 };
 
 enum class Act {
