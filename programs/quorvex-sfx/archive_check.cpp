@@ -50,15 +50,32 @@ void FormWrittenName(char* name) {
 }
 
 // Decodes the member into the null device through the production method
-// table and DecodeMember: true when the routine completed and the checksum
-// matched.
-bool DecodesIntact(const MethodEntry& method) {
+// table and DecodeMember.
+DecodeStatus DecodeIntoNothing(const MethodEntry& method) {
   gSfx.outputFile = CreateForWriting(kNullDevice);
-  if (gSfx.outputFile == kInvalidFile) return false;
-  bool intact = DecodeMember(method);
+  if (gSfx.outputFile == kInvalidFile) return DecodeWriteFailed;
+  DecodeStatus status = DecodeMember(method);
   CloseFileHandle(gSfx.outputFile);
   gSfx.outputFile = kInvalidFile;
-  return intact;
+  return status;
+}
+
+const char* DecodeFailure(DecodeStatus status) {
+  switch (status) {
+    case DecodeIntact:
+      return nullptr;
+    case DecodeDamaged:
+      return "damaged: the data break the format or contradict the header's sizes";
+    case DecodeInputExhausted:
+      return "damaged: the data end before the member's original size";
+    case DecodeWriteFailed:
+      return "could not be decoded: the output took fewer bytes than it was given";
+    case DecodeChecksumFailed:
+      return "damaged: decoded in full, but the checksum differs";
+    case DecodeUnsupported:
+      return "unsupported: the method routine has no variant for this member";
+  }
+  return "damaged";
 }
 
 // The rules of the driver's ExtractMember, in its order. `stoppedEarlier`:
@@ -93,9 +110,10 @@ void JudgeMember(bool decode, bool stoppedEarlier, MemberWork& work) {
     verdict.reason = work.reason;
     return;
   }
-  if (decode && !DecodesIntact(*method)) {
+  const char* failure = decode ? DecodeFailure(DecodeIntoNothing(*method)) : nullptr;
+  if (failure != nullptr) {
     verdict.problem = MemberDamaged;
-    verdict.reason = "damaged: the data does not decode to its checksum";
+    verdict.reason = failure;
     return;
   }
   if (stoppedEarlier) {
@@ -148,6 +166,8 @@ bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, Verd
   }
   if (decode) StopProgress();
   NoteWalkMessage(verdict);
+  if (verdict->walkStop == nullptr && outcome == WalkDamaged)
+    verdict->walkStop = "the archive is damaged here: the self-extractor says so and reads no further";
   if (verdict->walkStop == nullptr && outcome == WalkAborted)
     verdict->walkStop = "the self-extractor stops reading the archive here";
   if (verdict->walkStop == nullptr && verdict->members == 0)

@@ -12,9 +12,8 @@ bool StandardErrorIsTerminal();
 void WriteStandardError(const char* text);
 uint64_t MonotonicMilliseconds();
 
-// The whole size and the current position of an open file, 64 bits wide;
-// the position may be asked from another thread while one reads the file.
-uint64_t FileSizeOf(SfxFile file);
+// The current position of an open file; it may be asked from another
+// thread while one reads the file.
 uint64_t FilePositionOf(SfxFile file);
 
 // True when both paths name one existing file.

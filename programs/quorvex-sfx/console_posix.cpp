@@ -59,12 +59,6 @@ uint64_t MonotonicMilliseconds() {
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-uint64_t FileSizeOf(SfxFile file) {
-  struct stat status;
-  if (fstat(ToDescriptor(file), &status) != 0) return 0;
-  return static_cast<uint64_t>(status.st_size);
-}
-
 uint64_t FilePositionOf(SfxFile file) {
   off_t at = lseek(ToDescriptor(file), 0, SEEK_CUR);
   return at < 0 ? 0 : static_cast<uint64_t>(at);

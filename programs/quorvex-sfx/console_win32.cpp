@@ -33,11 +33,6 @@ void WriteStandardError(const char* text) {
 
 uint64_t MonotonicMilliseconds() { return GetTickCount64(); }
 
-uint64_t FileSizeOf(SfxFile file) {
-  LARGE_INTEGER size;
-  return GetFileSizeEx(file, &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
-}
-
 uint64_t FilePositionOf(SfxFile file) {
   LARGE_INTEGER none, at;
   none.QuadPart = 0;

@@ -51,8 +51,6 @@ void PrintName(const char* name) {
   }
 }
 
-uint64_t MemberSize(const MemberHeader& member) { return static_cast<uint32_t>(member.originalSize); }
-
 // "2023-07-14 09:26:54": a DOS stamp as stored (local time), a Unix time
 // in UTC.
 void FormatTime(const MemberHeader& member, char* text, size_t capacity) {
@@ -93,7 +91,7 @@ void ReportProblem(const MemberVerdict& verdict, void*) {
 void ReportListed(const MemberVerdict& verdict, void*) {
   char time[40];
   FormatTime(*verdict.member, time, sizeof time);
-  printf("%12llu  %-9s  %-23s  ", static_cast<unsigned long long>(MemberSize(*verdict.member)), verdict.method,
+  printf("%12llu  %-9s  %-23s  ", static_cast<unsigned long long>(verdict.member->originalSize), verdict.method,
          time);
   PrintName(verdict.name);
   putchar('\n');

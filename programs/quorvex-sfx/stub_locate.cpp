@@ -16,7 +16,7 @@ const uint32_t kResourceSectionLimit = 1u << 20;
 const uint32_t kStringType = 6;
 
 uint32_t ReadAt(SfxFile file, uint32_t offset, void* bytes, uint32_t count) {
-  if (offset > 0x7FFFFFFFu || SeekFileTo(file, static_cast<int32_t>(offset)) < 0) return 0;
+  if (SeekFileTo(file, offset) < 0) return 0;
   return ReadFileBytes(file, bytes, count);
 }
 
@@ -187,7 +187,7 @@ PlaceResult PlaceInSelfExtractor(SfxFile file, uint64_t fileSize) {
   result.place.program = stub;
   result.place.archiveStart = length;
   // As the stub decides it: only a file of exactly the stub length is bare.
-  if (static_cast<uint32_t>(fileSize) == static_cast<uint32_t>(length)) {
+  if (fileSize == static_cast<uint64_t>(length)) {
     result.outcome = PlaceBareStub;
     return result;
   }
@@ -204,7 +204,7 @@ PlaceResult PlaceArchive(const char* path, bool archiveOnly) {
   PlaceResult result = {PlaceUnreadable, {nullptr, 0, 0}, nullptr};
   SfxFile file = OpenForReading(path);
   if (file == kInvalidFile) return result;
-  result.place.fileSize = FileSizeOf(file);
+  result.place.fileSize = FileSizeBytes(file);
   uint8_t head[8];
   const SfxProgram* program = ProgramForArchiveBytes(head, ReadAt(file, 0, head, sizeof head));
   if (program != nullptr) {

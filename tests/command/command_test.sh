@@ -167,12 +167,6 @@ PY
   done
   (cd src/huge && arj a -m0 ../../huge.arj huge.bin >/dev/null) || return 1
   rm -f src/huge/huge.bin
-  # A stored member of 96 MiB, for the progress bar.
-  mkdir -p src/slow
-  truncate -s 96M src/slow/slow.bin
-  printf 'end' | dd of=src/slow/slow.bin bs=1 seek=$((96 * 1048576 - 3)) conv=notrunc status=none
-  (cd src/slow && arj a -m0 ../../slow.arj slow.bin >/dev/null) || return 1
-  rm -rf src/slow
 }
 
 if ! make_data >data.log 2>&1; then
@@ -233,7 +227,7 @@ expect_absent() {
 }
 
 reason_refused="name refused: it would lead out of the destination folder or name a device"
-reason_damaged="damaged: the data does not decode to its checksum"
+reason_damaged="damaged:"
 all_good="all would extract"
 
 # make: verdicts, what is written, the default name.
@@ -270,13 +264,10 @@ expect make-device-names 1 "con: $reason_refused" "aux.txt: $reason_refused" "!f
   -- make devices.arj
 expect make-refused-names 1 "..\\up.txt: $reason_refused" "sub\\..\\..\\out.txt: $reason_refused" \
   "NUL: $reason_refused" "sub\\LPT1.log: $reason_refused" "!inside.txt" "5 members: 4 would fail" -- make names.lzh
-# A member of 2^31 bytes or more has a negative size in the walk's records:
-# the decoders get no input and the checksum fails.
-expect make-huge-member 1 "huge.bin: $reason_damaged" "nothing written" -- make huge.arj
-expect make-huge-member-force 1 "wrote huge.exe" -- make --force huge.arj
+expect make-huge-member 0 "1 member: $all_good" "wrote huge.exe" -- make huge.arj
 expect_written make-huge-member-bytes huge.exe Merovin.exe huge.arj
-rm -f huge.exe
-expect make-slow-member 0 "$all_good" -- make slow.arj
+expect list-huge-member 0 "  2684354560  method 0 " -- list huge.exe
+expect test-huge-member 0 "$all_good" -- test huge.exe
 if grep -q 'members checked' err.txt; then fail "progress-not-on-a-file: a bar in a file"; else echo "PASS progress-not-on-a-file"; fi
 
 # on_terminal ARGS...: the command with standard error on a terminal (and
@@ -303,17 +294,20 @@ PY
 }
 # The Windows build's terminal is Wine's console; the native one's is tested.
 if [[ ${command[0]} != *wine_run.sh ]]; then
-  on_terminal test slow.arj
-  if grep -q 'members checked' terminal.txt && grep -qF '[####' terminal.txt && grep -q "$all_good" out.txt; then
+  # Seconds of work: the bar shows, and the report stays on standard output.
+  on_terminal test huge.exe
+  if grep -q 'members checked' terminal.txt && grep -qF '[####' terminal.txt && grep -q "$all_good" out.txt &&
+    ! grep -q "$all_good" terminal.txt; then
     echo "PASS progress-on-a-terminal"
   else
-    fail "progress-on-a-terminal: no bar on the terminal while slow.arj was checked"
+    fail "progress-on-a-terminal: no bar on the terminal while huge.exe was checked"
   fi
   on_terminal test good.arj
   if grep -q 'members checked' terminal.txt; then fail "progress-quick-work: a bar for work under a second"; else
     echo "PASS progress-quick-work"; fi
 fi
 
+rm -f huge.exe
 # test: self-extractors made above and put together by hand.
 expect test-made-arj 0 "good.exe: Merovin self-extractor, ARJ archive at offset 27136" "$all_good" -- test good.exe
 expect test-made-lzh 0 "Poradex self-extractor, LZH archive at offset 29184" "$all_good" -- test good.exe.lzh.exe
