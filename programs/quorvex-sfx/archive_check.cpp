@@ -168,6 +168,7 @@ bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, Verd
   NoteWalkMessage(verdict);
   if (verdict->walkStop == nullptr && outcome == WalkDamaged)
     verdict->walkStop = "the archive is damaged here: the self-extractor says so and reads no further";
+  if (verdict->walkStop == nullptr && outcome == WalkEnd) verdict->walkStop = place.program->QuietStop();
   if (verdict->walkStop == nullptr && outcome == WalkAborted)
     verdict->walkStop = "the self-extractor stops reading the archive here";
   if (verdict->walkStop == nullptr && verdict->members == 0)

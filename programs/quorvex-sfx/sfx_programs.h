@@ -14,6 +14,9 @@ struct SfxProgram {
   // The current member's method as the format names it ("method 4",
   // "-lh5-"), from the header the walk read last.
   void (*NameMethod)(char* text, int capacity);
+  // Called when the walk has ended quietly: why it ended before the end of
+  // the archive, from the header read last, or null when nothing tells.
+  const char* (*QuietStop)();
 };
 
 extern const SfxProgram kMerovin;

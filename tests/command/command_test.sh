@@ -142,6 +142,15 @@ make_data() {
     { echo "jlha lost members of good.lzh" >&2; return 1; }
   cp good.lzh damaged.lzh
   flip damaged.lzh "$(readme_data good.lzh)"
+  # The second header (level 2, as jlha writes them) marked level 7.
+  python3 - <<'PY' || return 1
+import struct
+data = bytearray(open("good.lzh", "rb").read())
+second = struct.unpack_from("<H", data, 0)[0] + struct.unpack_from("<I", data, 7)[0]
+assert data[second + 2:second + 5] == b"-lh" and data[second + 20] == 2
+data[second + 20] = 7
+open("level7.lzh", "wb").write(data)
+PY
   mkdir -p classes
   javac -cp /usr/share/java/jlha.jar -d classes "$here/MakeNamedLzh.java" || return 1
   local java=(java -cp "/usr/share/java/jlha.jar:classes" MakeNamedLzh)
@@ -257,6 +266,8 @@ expect make-method5 1 "unsupported method method 5: the self-extractor says \"Un
   "not extracted: the self-extractor stops at an earlier member" "nothing written" -- make method5.arj
 expect make-lh3 1 "second.txt: unsupported method -lh3-" "third.txt: not extracted" "!first.txt:" "3 members: 2 would fail" \
   -- make unsupported.lzh
+expect make-header-level 1 "a header of level 7, which the stub does not read" "1 member reached: 0 would fail" \
+  "nothing written" -- make level7.lzh
 expect make-garbled 1 "\"Password encrypted!\" (Unsupported...)" "1 member reached: 0 would fail" "nothing written" \
   -- make garbled.arj
 expect_absent make-garbled-nothing garbled.exe
