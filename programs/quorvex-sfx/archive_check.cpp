@@ -4,14 +4,18 @@
 #include <string.h>
 
 #include "../../shell/native_support.h"
+#include "../../shell/sfx_shell.h"
 #include "console.h"
 #include "progress.h"
 
 namespace {
 
+const int kNameUnits = kStoredNameBytes + 2;
+
 // Everything one member's verdict needs, kept off the stack.
 struct MemberWork {
-  char name[kStoredNameBytes + 2];
+  char16_t path[kNameUnits];
+  char name[3 * kNameUnits + 2];  // UTF-8
   char method[16];
   char reason[kStoredNameBytes + 160];
   MemberVerdict verdict;
@@ -23,7 +27,7 @@ bool OpenArchive(const char* path, const ArchivePlace& place) {
   memset(&gSfx, 0, sizeof gSfx);
   gSfx.hooks = place.program->hooks;
   gSfx.outputFile = kInvalidFile;
-  gSfx.archiveFile = OpenForReading(path);
+  gSfx.archiveFile = OpenPathForReading(path);
   if (gSfx.archiveFile == kInvalidFile) return false;
   gSfx.archiveStart = place.archiveStart;
   gSfx.checksumTable = AllocateBlock(gSfx.hooks->checksumTableBytes);
@@ -38,21 +42,23 @@ void CloseArchive() {
   gSfx.checksumTable = nullptr;
 }
 
-// The path under the destination folder, as the driver forms it with
-// stored paths; a folder shows with its closing separator.
-void FormWrittenName(char* name) {
-  CopyText(gSfx.member.storedName, name, kStoredNameBytes);
-  SlashesToBackslashes(name);
-  if (gSfx.member.isFolder) {
-    int length = TextLength(name);
-    if (length > 0 && name[length - 1] != '\\') AppendBackslash(name, kStoredNameBytes + 2);
-  }
+// The path under the destination folder as the driver forms it with stored
+// paths (AppendMemberPath), in UTF-8; a folder shows with its closing
+// separator. False when nothing is left of the name to write. A name the
+// path check refuses, or one that leaves nothing, shows as decoded.
+bool FormWrittenName(MemberWork& work) {
+  work.path[0] = 0;
+  bool formed = !PathLeavesFolder(gSfx.member.name) && AppendMemberPath(gSfx.member.name, work.path, kNameUnits);
+  const char16_t* shown = formed ? work.path + 1 : gSfx.member.name;  // past the leading "\"
+  Utf8FromUnits(shown, work.name, sizeof work.name - 1);
+  if (formed && gSfx.member.isFolder) AppendText("\\", work.name, sizeof work.name);
+  return formed;
 }
 
 // Decodes the member into the null device through the production method
 // table and DecodeMember.
 DecodeStatus DecodeIntoNothing(const MethodEntry& method) {
-  gSfx.outputFile = CreateForWriting(kNullDevice);
+  gSfx.outputFile = CreatePathForWriting(kNullDevice);
   if (gSfx.outputFile == kInvalidFile) return DecodeWriteFailed;
   DecodeStatus status = DecodeMember(method);
   CloseFileHandle(gSfx.outputFile);
@@ -80,21 +86,27 @@ const char* DecodeFailure(DecodeStatus status) {
 
 // The rules of the driver's ExtractMember, in its order. `stoppedEarlier`:
 // an earlier member stops the walk.
-void JudgeMember(bool decode, bool stoppedEarlier, MemberWork& work) {
+void JudgeMember(bool decode, bool stoppedEarlier, bool nameFormed, MemberWork& work) {
   MemberVerdict& verdict = work.verdict;
   verdict.problem = MemberGood;
   verdict.reason = nullptr;
-  if (PathLeavesFolder(gSfx.member.storedName)) {
-    verdict.problem = MemberNameRefused;
-    verdict.reason = "name refused: it would lead out of the destination folder or name a device";
-    return;
-  }
   if (gSfx.member.isLink) {
     verdict.problem = MemberNeverCreated;
     verdict.reason = "symbolic link: never created";
     return;
   }
+  if (PathLeavesFolder(gSfx.member.name)) {
+    verdict.problem = MemberNameRefused;
+    verdict.reason = "name refused: it leads out of the destination folder, or holds a device name, a colon or a "
+                     "character Windows refuses";
+    return;
+  }
   if (gSfx.member.isFolder) return;
+  if (!nameFormed) {
+    verdict.problem = MemberNameRefused;
+    verdict.reason = "name refused: nothing of it is left to write (\"Couldn't open...\")";
+    return;
+  }
   const MethodEntry* method = FindMethod(gSfx.member.method);
   if (method == nullptr && stoppedEarlier) {
     verdict.problem = MemberNotReached;
@@ -151,12 +163,13 @@ bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, Verd
   while (outcome == WalkGoOn) {
     outcome = gSfx.hooks->NextMember();
     if (outcome != WalkGoOn) break;
-    FormWrittenName(work->name);
+    gSfx.hooks->DecodeName();
+    bool nameFormed = FormWrittenName(*work);
     place.program->NameMethod(work->method, sizeof work->method);
     work->verdict.member = &gSfx.member;
     work->verdict.name = work->name;
     work->verdict.method = work->method;
-    JudgeMember(decode, stopped, *work);
+    JudgeMember(decode, stopped, nameFormed, *work);
     if (work->verdict.problem == MemberUnsupportedMethod) stopped = true;
     ++verdict->members;
     if (work->verdict.problem != MemberGood) ++verdict->failing;
@@ -166,9 +179,10 @@ bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, Verd
   }
   if (decode) StopProgress();
   NoteWalkMessage(verdict);
+  if (verdict->walkStop == nullptr && outcome != WalkGoOn && outcome != WalkAborted)
+    verdict->walkStop = place.program->HeaderNotRead();
   if (verdict->walkStop == nullptr && outcome == WalkDamaged)
     verdict->walkStop = "the archive is damaged here: the self-extractor says so and reads no further";
-  if (verdict->walkStop == nullptr && outcome == WalkEnd) verdict->walkStop = place.program->QuietStop();
   if (verdict->walkStop == nullptr && outcome == WalkAborted)
     verdict->walkStop = "the self-extractor stops reading the archive here";
   if (verdict->walkStop == nullptr && verdict->members == 0)

@@ -5,6 +5,13 @@
 
 #include "../../shell/sfx_platform.h"
 
+// Paths and command-line arguments are UTF-8 here; these take them to the
+// file layer's form (UTF-8 on POSIX, UTF-16 on Windows).
+SfxFile OpenPathForReading(const char* path);
+SfxFile CreatePathForWriting(const char* path);
+// The program's arguments as UTF-8 (on Windows from the UTF-16 command line).
+char** ArgumentsAsUtf8(int* argc, char** argv);
+
 // Where decoded members go when they are only checked.
 extern const char* const kNullDevice;
 

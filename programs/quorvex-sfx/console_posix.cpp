@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../../shell/native_support.h"
 #include "console.h"
 
 namespace {
@@ -39,6 +40,10 @@ void* RunTicker(void*) {
 }  // namespace
 
 const char* const kNullDevice = "/dev/null";
+
+SfxFile OpenPathForReading(const char* path) { return OpenForReading(path); }
+SfxFile CreatePathForWriting(const char* path) { return CreateForWriting(path); }
+char** ArgumentsAsUtf8(int*, char** argv) { return argv; }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include "console.h"
 
@@ -10,6 +11,15 @@ void (*gTick)();
 uint32_t gPeriod;
 SRWLOCK gConsoleLock = SRWLOCK_INIT;
 
+// A UTF-8 path as UTF-16, on the heap; ReleaseBlock frees it.
+wchar_t* WidePath(const char* path) {
+  int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+  if (units <= 0) units = 1;
+  wchar_t* wide = static_cast<wchar_t*>(AllocateBlock(static_cast<uint32_t>(units) * sizeof(wchar_t)));
+  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, units) <= 0) wide[0] = 0;
+  return wide;
+}
+
 DWORD WINAPI RunTicker(void*) {
   while (WaitForSingleObject(gTickerStop, gPeriod) == WAIT_TIMEOUT) gTick();
   return 0;
@@ -18,6 +28,38 @@ DWORD WINAPI RunTicker(void*) {
 }  // namespace
 
 const char* const kNullDevice = "NUL";
+
+SfxFile OpenPathForReading(const char* path) {
+  wchar_t* wide = WidePath(path);
+  SfxFile file = OpenForReading(reinterpret_cast<const char16_t*>(wide));
+  ReleaseBlock(wide);
+  return file;
+}
+
+SfxFile CreatePathForWriting(const char* path) {
+  wchar_t* wide = WidePath(path);
+  SfxFile file = CreateForWriting(reinterpret_cast<const char16_t*>(wide));
+  ReleaseBlock(wide);
+  return file;
+}
+
+char** ArgumentsAsUtf8(int* argc, char** argv) {
+  // Names print as UTF-8 on a console too.
+  SetConsoleOutputCP(CP_UTF8);
+  int count;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return argv;
+  char** utf8 = static_cast<char**>(AllocateBlock(static_cast<uint32_t>(count + 1) * sizeof(char*)));
+  for (int i = 0; i < count; ++i) {
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    utf8[i] = static_cast<char*>(AllocateBlock(bytes > 0 ? static_cast<uint32_t>(bytes) : 1));
+    if (WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8[i], bytes, nullptr, nullptr) <= 0) utf8[i][0] = 0;
+  }
+  utf8[count] = nullptr;
+  LocalFree(wide);
+  *argc = count;
+  return utf8;
+}
 
 bool StandardErrorIsTerminal() {
   DWORD mode;
@@ -42,10 +84,13 @@ uint64_t FilePositionOf(SfxFile file) {
 bool SameFile(const char* first, const char* second) {
   BY_HANDLE_FILE_INFORMATION one, two;
   bool same = false;
-  HANDLE a = CreateFileA(first, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE b = CreateFileA(second, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  wchar_t* firstWide = WidePath(first);
+  wchar_t* secondWide = WidePath(second);
+  HANDLE a = CreateFileW(firstWide, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE b = CreateFileW(secondWide, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ReleaseBlock(firstWide);
+  ReleaseBlock(secondWide);
   if (a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE && GetFileInformationByHandle(a, &one) &&
       GetFileInformationByHandle(b, &two))
     same = one.dwVolumeSerialNumber == two.dwVolumeSerialNumber && one.nFileIndexHigh == two.nFileIndexHigh &&
@@ -55,7 +100,12 @@ bool SameFile(const char* first, const char* second) {
   return same;
 }
 
-bool RemoveFile(const char* path) { return DeleteFileA(path) != 0; }
+bool RemoveFile(const char* path) {
+  wchar_t* wide = WidePath(path);
+  bool removed = DeleteFileW(wide) != 0;
+  ReleaseBlock(wide);
+  return removed;
+}
 
 void StartTicker(void (*tick)(), uint32_t periodMilliseconds) {
   gTick = tick;

@@ -171,7 +171,7 @@ int Verify(const char* path, const ArchivePlace& place, ArchiveVerdict* verdict)
 
 // The archive's name with ".exe" in place of its extension.
 void DefaultOutputName(const char* archive, char* out, int capacity) {
-  CopyText(archive, out, capacity);
+  snprintf(out, static_cast<size_t>(capacity), "%s", archive);
   int length = TextLength(out);
   int dot = -1;
   for (int i = length - 1; i >= 0 && out[i] != '/' && out[i] != '\\'; --i) {
@@ -185,7 +185,7 @@ void DefaultOutputName(const char* archive, char* out, int capacity) {
 }
 
 bool CopyInto(SfxFile output, const char* archive) {
-  SfxFile input = OpenForReading(archive);
+  SfxFile input = OpenPathForReading(archive);
   if (input == kInvalidFile) return false;
   const uint32_t kChunk = 1u << 20;
   uint8_t* chunk = static_cast<uint8_t*>(AllocateBlock(kChunk));
@@ -206,7 +206,7 @@ bool CopyInto(SfxFile output, const char* archive) {
 // The stub, then the archive byte for byte. A file that cannot be written
 // whole is removed.
 bool WriteSelfExtractor(const SfxProgram& program, const char* archive, const char* out) {
-  SfxFile output = CreateForWriting(out);
+  SfxFile output = CreatePathForWriting(out);
   if (output == kInvalidFile) return false;
   bool complete = WriteFileBytes(output, program.stub, program.stubBytes) == program.stubBytes &&
                   CopyInto(output, archive);
@@ -293,6 +293,7 @@ int RunList(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  argv = ArgumentsAsUtf8(&argc, argv);
   if (argc < 2) return Usage();
   const char* command = argv[1];
   if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {

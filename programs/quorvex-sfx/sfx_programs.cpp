@@ -24,26 +24,25 @@ void NameLzhMethod(char* text, int capacity) {
   snprintf(text, static_cast<size_t>(capacity), "%s", id);
 }
 
-const char* NoQuietStop() { return nullptr; }
+const char* NothingToTell() { return nullptr; }
 
-// ReadLzhHeader took the header for one (its method id starts "lh"), yet
-// the walk ended there: a header level the walk does not read.
-const char* LzhQuietStop() {
+// The walk reads header levels 0 to 3; a header with an LZH method id and
+// any other level ends it.
+const char* LzhHeaderNotRead() {
   const LzhFixedHeader& header = *reinterpret_cast<const LzhFixedHeader*>(gSfx.currentHeader);
-  if (header.method[1] != 'l' || header.method[2] != 'h' || header.level <= 2) return nullptr;
+  if (header.method[0] != '-' || header.method[1] != 'l' || header.level <= 3) return nullptr;
   static char reason[96];
   snprintf(reason, sizeof reason,
-           "a header of level %u, which the stub does not read: it ends the walk there without a word",
-           header.level);
+           "a header of level %u, which the stub does not read: it stops there, as at damage", header.level);
   return reason;
 }
 
 }  // namespace
 
 const SfxProgram kMerovin = {"Merovin", "ARJ", &kMerovinHooks, kMerovinStub, kMerovinStubBytes, NameArjMethod,
-                            NoQuietStop};
+                            NothingToTell};
 const SfxProgram kPoradex = {"Poradex", "LZH", &kPoradexHooks, kPoradexStub, kPoradexStubBytes, NameLzhMethod,
-                            LzhQuietStop};
+                            LzhHeaderNotRead};
 
 const SfxProgram* ProgramForArchiveBytes(const uint8_t* bytes, uint32_t count) {
   if (count >= 2 && ReadLe16(bytes) == kArjHeaderId) return &kMerovin;

@@ -14,9 +14,10 @@ struct SfxProgram {
   // The current member's method as the format names it ("method 4",
   // "-lh5-"), from the header the walk read last.
   void (*NameMethod)(char* text, int capacity);
-  // Called when the walk has ended quietly: why it ended before the end of
-  // the archive, from the header read last, or null when nothing tells.
-  const char* (*QuietStop)();
+  // Called when the walk has ended: why it ended where it did, from the
+  // header read last, when the header is of a kind the walk does not read;
+  // null otherwise.
+  const char* (*HeaderNotRead)();
 };
 
 extern const SfxProgram kMerovin;

@@ -202,7 +202,7 @@ PlaceResult PlaceInSelfExtractor(SfxFile file, uint64_t fileSize) {
 
 PlaceResult PlaceArchive(const char* path, bool archiveOnly) {
   PlaceResult result = {PlaceUnreadable, {nullptr, 0, 0}, nullptr};
-  SfxFile file = OpenForReading(path);
+  SfxFile file = OpenPathForReading(path);
   if (file == kInvalidFile) return result;
   result.place.fileSize = FileSizeBytes(file);
   uint8_t head[8];

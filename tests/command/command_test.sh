@@ -166,7 +166,9 @@ open("unsupported.lzh", "wb").write(parts[0][:-1] + parts[1][:-1] + parts[2])
 PY
   rm -f unsupported-part.lzh last-part.lzh
   "${java[@]}" names.lzh -lh5- 2 ../up.txt src/tree/readme.txt sub/../../out.txt src/tree/readme.txt \
-    NUL src/tree/readme.txt "sub/LPT1.log" src/tree/readme.txt inside.txt src/tree/readme.txt >/dev/null || return 1
+    NUL src/tree/readme.txt "sub/LPT1.log" src/tree/readme.txt inside.txt src/tree/readme.txt "a:b.txt" \
+    src/tree/readme.txt "q?.txt" src/tree/readme.txt . src/tree/readme.txt "dots..." src/tree/readme.txt \
+    >/dev/null || return 1
 
   # A stored member of 2.5 GiB, sparse, with marks around 2^31 and at its end.
   mkdir -p src/huge
@@ -235,7 +237,9 @@ expect_absent() {
   if [[ -e $2 ]]; then fail "$1: $2 was written"; else echo "PASS $1"; fi
 }
 
-reason_refused="name refused: it would lead out of the destination folder or name a device"
+merovin_bytes=$(stat -c %s "$stubs/Merovin.exe")
+poradex_bytes=$(stat -c %s "$stubs/Poradex.exe")
+reason_refused="name refused: it leads out of the destination folder, or holds a device name, a colon or a character Windows refuses"
 reason_damaged="damaged:"
 all_good="all would extract"
 
@@ -274,7 +278,9 @@ expect_absent make-garbled-nothing garbled.exe
 expect make-device-names 1 "con: $reason_refused" "aux.txt: $reason_refused" "!fine.txt:" "3 members: 2 would fail" \
   -- make devices.arj
 expect make-refused-names 1 "..\\up.txt: $reason_refused" "sub\\..\\..\\out.txt: $reason_refused" \
-  "NUL: $reason_refused" "sub\\LPT1.log: $reason_refused" "!inside.txt" "5 members: 4 would fail" -- make names.lzh
+  "NUL: $reason_refused" "sub\\LPT1.log: $reason_refused" "a:b.txt: $reason_refused" "q?.txt: $reason_refused" \
+  ".: name refused: nothing of it is left to write (\"Couldn't open...\")" "!inside.txt" "!dots" \
+  "9 members: 7 would fail" -- make names.lzh
 expect make-huge-member 0 "1 member: $all_good" "wrote huge.exe" -- make huge.arj
 expect_written make-huge-member-bytes huge.exe Merovin.exe huge.arj
 expect list-huge-member 0 "  2684354560  method 0 " -- list huge.exe
@@ -320,12 +326,12 @@ fi
 
 rm -f huge.exe
 # test: self-extractors made above and put together by hand.
-expect test-made-arj 0 "good.exe: Merovin self-extractor, ARJ archive at offset 27136" "$all_good" -- test good.exe
-expect test-made-lzh 0 "Poradex self-extractor, LZH archive at offset 29184" "$all_good" -- test good.exe.lzh.exe
+expect test-made-arj 0 "good.exe: Merovin self-extractor, ARJ archive at offset $merovin_bytes" "$all_good" -- test good.exe
+expect test-made-lzh 0 "Poradex self-extractor, LZH archive at offset $poradex_bytes" "$all_good" -- test good.exe.lzh.exe
 cat "$stubs/Merovin.exe" damaged.arj >"by hand.exe"
 expect test-hand-damaged 1 "Merovin self-extractor" "readme.txt: $reason_damaged" -- test "by hand.exe"
 cat "$stubs/Poradex.exe" names.lzh >hand-names.exe
-expect test-hand-names 1 "..\\up.txt: $reason_refused" "5 members: 4 would fail" -- test hand-names.exe
+expect test-hand-names 1 "..\\up.txt: $reason_refused" "9 members: 7 would fail" -- test hand-names.exe
 cat "$stubs/Merovin.exe" garbled.arj >hand-garbled.exe
 expect test-hand-garbled 1 "Password encrypted!" -- test hand-garbled.exe
 cat "$stubs/Poradex.exe" unsupported.lzh >hand-lh3.exe
@@ -345,7 +351,7 @@ stub = bytearray(open(sys.argv[1], "rb").read())
 stub[0x40] ^= 0xFF  # the DOS stub's code: the program itself runs the same
 open(sys.argv[3], "wb").write(bytes(stub) + open(sys.argv[2], "rb").read())
 PY
-expect test-other-build 0 "Poradex self-extractor, LZH archive at offset 29184" "$all_good" -- test other-build.exe
+expect test-other-build 0 "Poradex self-extractor, LZH archive at offset $poradex_bytes" "$all_good" -- test other-build.exe
 head -c 5000 "$stubs/Poradex.exe" >cut.exe
 expect test-cut-stub 2 "neither a Merovin or Poradex self-extractor" -- test cut.exe
 printf 'plain text, no archive\n' >text.txt
