@@ -44,11 +44,13 @@ void CloseArchive() {
 
 // The path under the destination folder as the driver forms it with stored
 // paths (AppendMemberPath), in UTF-8; a folder shows with its closing
-// separator. False when nothing is left of the name to write. A name the
-// path check refuses, or one that leaves nothing, shows as decoded.
+// separator. False when no path is formed: nothing is left of the name, or
+// the walk may have cut it. A name the path check refuses, or one that forms
+// no path, shows as decoded.
 bool FormWrittenName(MemberWork& work) {
   work.path[0] = 0;
-  bool formed = !PathLeavesFolder(gSfx.member.name) && AppendMemberPath(gSfx.member.name, work.path, kNameUnits);
+  bool formed = !PathLeavesFolder(gSfx.member.name) && !gSfx.member.nameCut &&
+                AppendMemberPath(gSfx.member.name, work.path, kNameUnits);
   const char16_t* shown = formed ? work.path + 1 : gSfx.member.name;  // past the leading "\"
   Utf8FromUnits(shown, work.name, sizeof work.name - 1);
   if (formed && gSfx.member.isFolder) AppendText("\\", work.name, sizeof work.name);
@@ -104,7 +106,9 @@ void JudgeMember(bool decode, bool stoppedEarlier, bool nameFormed, MemberWork& 
   if (gSfx.member.isFolder) return;
   if (!nameFormed) {
     verdict.problem = MemberNameRefused;
-    verdict.reason = "name refused: nothing of it is left to write (\"Couldn't open...\")";
+    verdict.reason = gSfx.member.nameCut
+                         ? "name refused: longer than the self-extractor keeps, so it may be cut (\"Couldn't open...\")"
+                         : "name refused: nothing of it is left to write (\"Couldn't open...\")";
     return;
   }
   const MethodEntry* method = FindMethod(gSfx.member.method);

@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "../../shell/native_support.h"
 #include "stub_locate.h"
 
 enum MemberProblem : uint8_t {
@@ -28,7 +29,8 @@ struct ArchiveVerdict {
   int members;
   int failing;                  // members with a problem
   const char* walkStop;         // what ends the walk before its end, or null
-  char walkMessage[512 + 128];  // the message the walk showed: "text" (caption)
+  // The message the walk showed: "text" (caption).
+  char walkMessage[sizeof(NativeMessage::text) + sizeof(NativeMessage::caption) + 8];
   bool Good() const { return members > 0 && failing == 0 && walkStop == nullptr; }
 };
 

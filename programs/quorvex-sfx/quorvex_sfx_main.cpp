@@ -89,7 +89,7 @@ void ReportProblem(const MemberVerdict& verdict, void*) {
 }
 
 void ReportListed(const MemberVerdict& verdict, void*) {
-  char time[40];
+  char time[64];
   FormatTime(*verdict.member, time, sizeof time);
   printf("%12llu  %-9s  %-23s  ", static_cast<unsigned long long>(verdict.member->originalSize), verdict.method,
          time);
