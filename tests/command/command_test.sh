@@ -102,9 +102,12 @@ open(sys.argv[2], "wb").write(data)
 PY
 }
 
-# A place 200 bytes behind readme.txt's name: inside its compressed data.
-readme_data() {
-  python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); print(d.find(b'readme.txt') + 200)" "$1"
+# offset_in FILE TEXT DISTANCE: the offset DISTANCE bytes behind the first
+# TEXT in FILE (behind a member's name: 200 bytes lands in its data, 0 in
+# its header).
+offset_in() {
+  python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); t = d.find(sys.argv[2].encode()); assert t >= 0
+print(t + int(sys.argv[3]))" "$@"
 }
 
 make_data() {
@@ -120,7 +123,7 @@ make_data() {
   # Damaged: one byte of readme.txt's compressed data (the first member in
   # both formats).
   cp good.arj damaged.arj
-  flip damaged.arj "$(readme_data good.arj)"
+  flip damaged.arj "$(offset_in good.arj readme.txt 200)"
   # Method 5 in the second member, the rest untouched.
   set_arj_method good.arj method5.arj 1 5
   # Garbled with a password: arj marks the main header, the stub stops there.
@@ -141,7 +144,7 @@ make_data() {
     cmp -s src/tree/readme.txt check/lzh/readme.txt ||
     { echo "jlha lost members of good.lzh" >&2; return 1; }
   cp good.lzh damaged.lzh
-  flip damaged.lzh "$(readme_data good.lzh)"
+  flip damaged.lzh "$(offset_in good.lzh readme.txt 200)"
   # The second header (level 2, as jlha writes them) marked level 7.
   python3 - <<'PY' || return 1
 import struct
@@ -169,6 +172,34 @@ PY
     NUL src/tree/readme.txt "sub/LPT1.log" src/tree/readme.txt inside.txt src/tree/readme.txt "a:b.txt" \
     src/tree/readme.txt "q?.txt" src/tree/readme.txt . src/tree/readme.txt "dots..." src/tree/readme.txt \
     >/dev/null || return 1
+
+  # A header byte changed (a letter of the name): its CRC disagrees.
+  cp good.arj header-damaged.arj
+  flip header-damaged.arj "$(offset_in good.arj guide.txt 0)"
+  cp good.lzh header-damaged.lzh
+  flip header-damaged.lzh "$(offset_in good.lzh guide.txt 0)"
+  # The first volume of a set: readme.txt whole, noise.bin going on in the
+  # next volume.
+  (cd src/tree && arj a -m1 -v60K -y ../../volume.arj readme.txt docs/deep/noise.bin >/dev/null) || return 1
+  [[ -s volume.a01 ]] && arj l volume.arj </dev/null | grep -q '^ *2 files' ||
+    { echo "arj made no set of volumes with two members in the first" >&2; return 1; }
+
+  # Every method the Java library writes, in level-3 headers, each member
+  # read back by lhasa (asked for -lz4-, the library writes -lh0-).
+  local methods=-lh0-,-lh1-,-lh4-,-lh5-,-lh6-,-lh7-,-lz5-,-lzs- method members=()
+  for method in ${methods//,/ }; do members+=("m$method.txt" src/tree/readme.txt); done
+  "${java[@]}" methods.lzh "$methods" 3 "${members[@]}" >/dev/null || return 1
+  mkdir -p check/methods
+  (cd check/methods && lhasa xq ../../methods.lzh) || return 1
+  [[ $(find check/methods -type f | wc -l) -eq 8 ]] || { echo "lhasa lost members of methods.lzh" >&2; return 1; }
+  for method in ${methods//,/ }; do
+    cmp -s src/tree/readme.txt "check/methods/m$method.txt" || { echo "lhasa read m$method.txt wrong" >&2; return 1; }
+  done
+  cp methods.lzh methods-damaged.lzh
+  flip methods-damaged.lzh "$(offset_in methods.lzh m-lh7-.txt 200)"
+  # A name longer than the stub keeps: 2250 folders deep, 9007 bytes.
+  "${java[@]}" long-name.lzh -lh5- 2 "$(printf 'dir/%.0s' {1..2250})end.txt" src/tree/readme.txt \
+    short.txt src/tree/readme.txt >/dev/null || return 1
 
   # A stored member of 2.5 GiB, sparse, with marks around 2^31 and at its end.
   mkdir -p src/huge
@@ -281,21 +312,64 @@ expect make-refused-names 1 "..\\up.txt: $reason_refused" "sub\\..\\..\\out.txt:
   "NUL: $reason_refused" "sub\\LPT1.log: $reason_refused" "a:b.txt: $reason_refused" "q?.txt: $reason_refused" \
   ".: name refused: nothing of it is left to write (\"Couldn't open...\")" "!inside.txt" "!dots" \
   "9 members: 7 would fail" -- make names.lzh
+expect make-header-damaged-arj 1 "the archive is damaged here" "!readme.txt:" "nothing written" \
+  -- make header-damaged.arj
+expect make-header-damaged-lzh 1 "the archive is damaged here" "!readme.txt:" "nothing written" \
+  -- make header-damaged.lzh
+expect make-volume 1 "\"Multi-volume archives are not supported\" (Unsupported...)" "!readme.txt:" \
+  "1 member reached: 0 would fail" "nothing written" -- make volume.arj
+expect_absent make-volume-nothing volume.exe
+expect make-methods 0 "8 members: $all_good" "wrote methods.exe: Poradex" -- make methods.lzh
+expect_written make-methods-bytes methods.exe Poradex.exe methods.lzh
+method_row() { echo "148890  $1      2023-07-14 09:26:54 UTC  m$1.txt"; }
+expect list-methods 0 "$(method_row -lh1-)" "$(method_row -lh6-)" "$(method_row -lh7-)" "$(method_row -lz5-)" \
+  "$(method_row -lzs-)" -- list methods.exe
+expect make-methods-damaged 1 "m-lh7-.txt: $reason_damaged" "8 members: 1 would fail" "!m-lz5-.txt:" \
+  -- make methods-damaged.lzh
+expect make-long-name 1 "name refused: longer than the self-extractor keeps, so it may be cut" "!short.txt:" \
+  "2 members: 1 would fail" -- make long-name.lzh
 expect make-huge-member 0 "1 member: $all_good" "wrote huge.exe" -- make huge.arj
 expect_written make-huge-member-bytes huge.exe Merovin.exe huge.arj
 expect list-huge-member 0 "  2684354560  method 0 " -- list huge.exe
 expect test-huge-member 0 "$all_good" -- test huge.exe
 if grep -q 'members checked' err.txt; then fail "progress-not-on-a-file: a bar in a file"; else echo "PASS progress-not-on-a-file"; fi
 
-# on_terminal ARGS...: the command with standard error on a terminal (and
-# standard output in out.txt); what the terminal showed, in terminal.txt.
+# on_terminal HOLD ARGS...: the command with standard error on a terminal
+# (and standard output in out.txt); what the terminal showed, in
+# terminal.txt. Unless HOLD is "-", the command is stopped for 1.5 seconds
+# once it has read 64 MiB of the file HOLD, so that its work lasts over a
+# second however fast the machine reads.
 on_terminal() {
-  python3 - "${command[@]}" "$@" <<'PY'
-import os, pty, subprocess, sys
+  python3 - "$1" "${command[@]}" "${@:2}" <<'PY'
+import os, pty, signal, subprocess, sys, threading, time
+hold, argv = sys.argv[1], sys.argv[2:]
 master, slave = pty.openpty()
 with open("out.txt", "wb") as out:
-    child = subprocess.Popen(sys.argv[1:], stdout=out, stderr=slave, stdin=subprocess.DEVNULL)
+    child = subprocess.Popen(argv, stdout=out, stderr=slave, stdin=subprocess.DEVNULL)
 os.close(slave)
+
+def position_in(target):
+    for fd in os.listdir("/proc/%d/fd" % child.pid):
+        if os.readlink("/proc/%d/fd/%s" % (child.pid, fd)) == target:
+            with open("/proc/%d/fdinfo/%s" % (child.pid, fd)) as info:
+                return int(info.readline().split()[1])
+    return 0
+
+def hold_still():
+    target = os.path.realpath(hold)
+    while child.poll() is None:
+        try:
+            if position_in(target) >= 64 << 20:
+                child.send_signal(signal.SIGSTOP)
+                time.sleep(1.5)
+                child.send_signal(signal.SIGCONT)
+                return
+        except OSError:
+            pass
+        time.sleep(0.002)
+
+if hold != "-":
+    threading.Thread(target=hold_still, daemon=True).start()
 shown = b""
 while True:
     try:
@@ -311,15 +385,16 @@ PY
 }
 # The Windows build's terminal is Wine's console; the native one's is tested.
 if [[ ${command[0]} != *wine_run.sh ]]; then
-  # Seconds of work: the bar shows, and the report stays on standard output.
-  on_terminal test huge.exe
+  # Work of over a second: the bar shows, and the report stays on standard
+  # output.
+  on_terminal huge.exe test huge.exe
   if grep -q 'members checked' terminal.txt && grep -qF '[####' terminal.txt && grep -q "$all_good" out.txt &&
     ! grep -q "$all_good" terminal.txt; then
     echo "PASS progress-on-a-terminal"
   else
     fail "progress-on-a-terminal: no bar on the terminal while huge.exe was checked"
   fi
-  on_terminal test good.arj
+  on_terminal - test good.arj
   if grep -q 'members checked' terminal.txt; then fail "progress-quick-work: a bar for work under a second"; else
     echo "PASS progress-quick-work"; fi
 fi
