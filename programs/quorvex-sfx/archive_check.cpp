@@ -82,6 +82,9 @@ const char* DecodeFailure(DecodeStatus status) {
       return "damaged: decoded in full, but the checksum differs";
     case DecodeUnsupported:
       return "unsupported: the method routine has no variant for this member";
+    case DecodeStopped:
+      // Only a dialog's Exit stops a member; the command has none.
+      return "stopped before its end";
   }
   return "damaged";
 }
