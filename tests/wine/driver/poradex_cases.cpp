@@ -56,7 +56,9 @@ std::vector<Case> PoradexCases() {
   // megabyte back, an OS-9 archiver's short level-2 totals, an Amiga
   // archiver's empty folder, and a classic Mac OS archiver's MacBinary
   // members: one beside a plain one, and one at level 1 whose DOS stamp
-  // the MacBinary time is checked against (its resource fork alone).
+  // the MacBinary time is checked against (its resource fork alone); and
+  // LArc's stored -lz4- (the jlha-lz4 archives above hold -lh0- members,
+  // which is what the Java library writes when asked for -lz4-).
   struct Fixture {
     const char* name;
     const char* entries;
@@ -68,6 +70,7 @@ std::vector<Case> PoradexCases() {
       {"amiga", "+empty\\|+full\\file.txt", 2, kUnixStamp},
       {"mac", "+Read Me|+plain.txt", 2, kUnixStamp},
       {"mac-dos", "+Old Mac", 1, kDosStamp},
+      {"lz4", "+bytes.bin|+larc.txt", 2, kDosStamp},
   };
   for (const Fixture& f : fixtures) {
     cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",
