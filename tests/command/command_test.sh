@@ -439,7 +439,9 @@ expect list-arj 0 "good.exe: Merovin self-extractor" \
   "           0  method 0   2023-07-14 09:26:54 UTC  empty.dat" -- list good.exe
 expect list-lzh 0 "0  -lhd-      2023-07-14 09:26:54 UTC  docs\\" \
   "      148890  -lh5-      2023-07-14 09:26:54 UTC  readme.txt" -- list good.lzh
-expect list-lzh-level1 0 "-lh3-" "second.txt" -- list unsupported.lzh
+# Level 1 carries a DOS stamp: shown as stored, without a zone.
+expect list-lzh-level1 0 "      148890  -lh5-      2023-07-14 09:26:54      first.txt" \
+  "      120000  -lh3-      2023-07-14 09:26:54      second.txt" "!UTC" -- list unsupported.lzh
 expect list-garbled 0 "Password encrypted!" -- list garbled.arj
 
 # usage
