@@ -2,9 +2,11 @@
 # Every test: installs what it needs, builds the Windows tree (the stubs,
 # quorvex-sfx.exe and the Wine-side programs), the native tree (unit,
 # conformance and fuzz tests under AddressSanitizer and UBSan, and
-# quorvex-sfx) and the fuzz targets again under MemorySanitizer, then runs
-# the native tests, the MemorySanitizer pass over the corpora the native fuzz
-# runs leave and, in one Wine session on one virtual display, the Wine tests.
+# quorvex-sfx), the fuzz targets again under MemorySanitizer and the release
+# tree of the README, then runs the native tests, the MemorySanitizer pass
+# over the corpora the native fuzz runs leave, the Debian package of the
+# release tree and, in one Wine session on one virtual display, the Wine
+# tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SFX_BUILD_DIR:-$root/build}
@@ -24,10 +26,16 @@ ninja -C "$build/native"
 cmake -G Ninja -S "$root" -B "$build/msan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSFX_MEMORY_SANITIZER=ON -DSFX_FUZZ_CORPORA="$build/native"
 ninja -C "$build/msan"
+# The release tree as the README builds it, its stubs cross-built inside
+# it: the Debian package is also made from there.
+cmake -G Ninja -S "$root" -B "$build/release" -DCMAKE_BUILD_TYPE=Release -DSFX_TESTS=OFF
+cmake --build "$build/release"
 
 status=0
 ctest --test-dir "$build/native" --output-on-failure -j"$jobs" || status=1
 ctest --test-dir "$build/msan" --output-on-failure -j"$jobs" || status=1
+bash "$root/tests/command/package_test.sh" deb "$build/release" "$build/release/stubs/bin" \
+  "$build/release/package_test" || status=1
 "$root/tests/wine/with_wine_session.sh" --build-dir "$build" ctest --test-dir "$build/windows" --output-on-failure || status=1
 # The figures the end-to-end runs measured (timings, not pass marks).
 grep -h "^figure:" "$build/windows/Testing/Temporary/LastTest.log" 2>/dev/null || true
