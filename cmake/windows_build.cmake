@@ -3,9 +3,20 @@
 # programs/) no C runtime. No -fdata-sections: with it, mingw's compiler
 # places zero-initialised objects in .data, stored in the file, not in .bss.
 enable_language(RC)
+# What each flag below takes off the stubs as they are now built (code,
+# read-only data and relocations, in Poradex / Merovin bytes):
+# - The 32-bit Windows ABI keeps the stack 4-byte aligned, and nothing here
+#   needs more without the compiler realigning it itself:
+#   -mpreferred-stack-boundary=2 drops the padding and realignment that 16
+#   bytes would ask of every call (-128 / -88).
+# - With -malign-data=abi an array is aligned as its type asks, not to 32
+#   bytes, so the messages no longer stand in padding (-64 / -64).
+# - This compiler keeps a frame pointer at -Os unless told otherwise; the
+#   stubs ship stripped, with nothing that walks their stack (-164 / -132).
 add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
                     -fno-unwind-tables -fno-stack-protector -ffunction-sections
-                    -fno-threadsafe-statics -fno-ident
+                    -fno-threadsafe-statics -fno-ident -mpreferred-stack-boundary=2
+                    -malign-data=abi -fomit-frame-pointer
                     -Wall -Wextra)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
 # Nothing beyond what each target names.
