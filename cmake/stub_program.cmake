@@ -15,8 +15,10 @@ endfunction()
 
 # The stubs carry no C runtime: their entry is SfxEntry and they import
 # from kernel32 and user32 alone.
+# They are optimised as one program at link (-flto), for size (-Os) as
+# their objects were.
 set(SFX_STUB_LINK_OPTIONS -nostdlib -nostartfiles -Wl,-e,_SfxEntry -mwindows -s
-    -Wl,--gc-sections -static)
+    -Wl,--gc-sections -static -flto -Os)
 set(SFX_STUB_LIBRARIES -lkernel32 -luser32 -lgcc)
 
 # sfx_add_stub(Merovin merovin merovin_hooks 27136)
@@ -24,6 +26,10 @@ function(sfx_add_stub name folder hooks shipped_length)
   set(source_dir ${PROJECT_SOURCE_DIR}/programs/${folder})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${folder})
   set(entry ${source_dir}/${folder}_main.cpp ${PROJECT_SOURCE_DIR}/shell/crt_win32.cpp)
+  # The calls of memset and its kind that the compiler makes itself are
+  # resolved after link-time optimisation, so their definitions must be
+  # plain code already.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/shell/crt_win32.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
   set(rc_includes ${source_dir} ${PROJECT_SOURCE_DIR}/shell ${CMAKE_BINARY_DIR}/resources)
   set(rc_options --codepage=65001)
 

@@ -18,6 +18,14 @@ add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-table
                     -fno-threadsafe-statics -fno-ident -mpreferred-stack-boundary=2
                     -malign-data=abi -fomit-frame-pointer
                     -Wall -Wextra)
+# The objects carry the compiler's intermediate form beside their code, so
+# that the stubs are optimised across files at link (stub_program.cmake)
+# while the other Windows programs link the code as it stands: the test
+# programs' --wrap of the heap calls must see every call. The stubs lose
+# 1,556 / 1,788 bytes by it (code -1,676 / -1,860, data -20 / -24; the
+# inlined calls bring relocations, +140 / +96).
+add_compile_options(-flto -ffat-lto-objects)
+add_link_options(-fno-lto)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
 # Nothing beyond what each target names.
 set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
