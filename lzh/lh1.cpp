@@ -70,38 +70,32 @@ struct Lh1Output {
 
 // Upper 6 bits of a position and the length of their prefix code, by the
 // first 8 bits of the code: 32 codes of 3 bits, 48 of 4, 64 of 5, 48 of 6,
-// 48 of 7 and 16 of 8.
-struct PositionCodeRun {
-  uint8_t firstIndex;
-  uint8_t firstUpper;
-  uint8_t indexesPerUpper;
-  uint8_t codeLength;
-};
-constexpr PositionCodeRun kPositionCodeRuns[] = {
-    {0x00, 0, 32, 3}, {0x20, 1, 16, 4}, {0x50, 4, 8, 5},
-    {0x90, 12, 4, 6}, {0xC0, 24, 2, 7}, {0xF0, 48, 1, 8},
-};
+// 48 of 7 and 16 of 8. The upper values take the codes in rising order, each
+// code of n bits filling 256 >> n of the first-8-bit indexes.
+const uint32_t kShortestPositionCode = 3;
+const uint8_t kUppersByCodeLength[] = {1, 3, 8, 12, 24, 16};  // lengths 3 to 8
 
 struct Lh1PositionTables {
   uint8_t upper[256];
   uint8_t length[256];
 };
 
-constexpr Lh1PositionTables BuildPositionTables() {
-  Lh1PositionTables tables = {};
-  const int runCount = sizeof kPositionCodeRuns / sizeof kPositionCodeRuns[0];
-  for (int r = 0; r < runCount; ++r) {
-    const PositionCodeRun& run = kPositionCodeRuns[r];
-    uint32_t end = r + 1 < runCount ? kPositionCodeRuns[r + 1].firstIndex : 256;
-    for (uint32_t i = run.firstIndex; i < end; ++i) {
-      tables.upper[i] = static_cast<uint8_t>(run.firstUpper + (i - run.firstIndex) / run.indexesPerUpper);
-      tables.length[i] = run.codeLength;
+// Built when a member starts, in zeroed static data: as a constant the
+// table would take 512 bytes of the stub's file.
+Lh1PositionTables gLh1Position;
+
+void BuildPositionTables() {
+  uint32_t index = 0;
+  uint32_t upper = 0;
+  for (uint32_t length = kShortestPositionCode; index < 256; ++length) {
+    for (uint32_t k = 0; k < kUppersByCodeLength[length - kShortestPositionCode]; ++k, ++upper) {
+      for (uint32_t n = 0; n < 256u >> length; ++n, ++index) {
+        gLh1Position.upper[index] = static_cast<uint8_t>(upper);
+        gLh1Position.length[index] = static_cast<uint8_t>(length);
+      }
     }
   }
-  return tables;
 }
-
-constexpr Lh1PositionTables kLh1Position = BuildPositionTables();
 
 // Reads the member's next bytes, never beyond its compressed size.
 void Lh1FillInput(Lh1Input& input) {
@@ -296,9 +290,9 @@ int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
 // rest to its length taken after them, followed by the lower 6 bits.
 uint32_t Lh1ReadPosition(Lh1Input& input) {
   uint32_t i = Lh1ReadByte(input);
-  uint32_t upper = kLh1Position.upper[i];
+  uint32_t upper = gLh1Position.upper[i];
   // The code's other 1 to 6 bits, taken at once.
-  uint32_t more = kLh1Position.length[i] - 2u;
+  uint32_t more = gLh1Position.length[i] - 2u;
   if (input.bitCount < more) RefillBits(input);
   i = (i << more) | (input.bitBuffer >> (32 - more));
   input.bitBuffer <<= more;
@@ -315,6 +309,7 @@ DecodeStatus DecodeLh1() {
   uint64_t produced = 0;
   Lh1Input input = {buffers->input, 0, 0, false, 0, 0, 0};
   if (target > 0) {
+    BuildPositionTables();
     Lh1FillInput(input);
     Lh1Model& model = buffers->model;
     Lh1ResetModel(model);
