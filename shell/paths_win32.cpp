@@ -5,20 +5,23 @@
 // empty drive root is found as well as a full one.
 bool PathExists(const char16_t* path) { return GetFileAttributesW(SystemPath(path)) != INVALID_FILE_ATTRIBUTES; }
 
-// One pass from the root down: each folder along the path that is missing
-// is created. The root's own parts ("C:", "\\server") are never created:
-// creating them fails, and so does any later folder below a failure, which
-// the caller finds with PathExists.
-void CreateFolders(char16_t* folder) {
+// One pass down from the part known to exist: each folder along the path is
+// created, and one that is there already refuses, which costs no more than
+// asking first and saves the question for the many that are new. The root's
+// own parts ("C:", "\\server") are never created: creating them fails, and
+// so does any later folder below a failure. Only when the last folder was
+// not made here is the file system asked whether it is there.
+bool CreateFolders(char16_t* folder, int existingUnits) {
   int length = WideLength(folder);
-  for (int end = 1; end <= length; ++end) {
+  bool madeLast = false;
+  for (int end = existingUnits + 1; end <= length; ++end) {
     if (end < length && folder[end] != '\\') continue;
     char16_t kept = folder[end];
     folder[end] = 0;
-    if (folder[end - 1] != '\\' && folder[end - 1] != ':' && !PathExists(folder))
-      CreateDirectoryW(SystemPath(folder), nullptr);
+    madeLast = folder[end - 1] != '\\' && folder[end - 1] != ':' && CreateDirectoryW(SystemPath(folder), nullptr);
     folder[end] = kept;
   }
+  return madeLast || PathExists(folder);
 }
 
 void CentreWindow(HWND window) {

@@ -22,6 +22,10 @@ HWND gList;  // the member list of the walk that runs
 int32_t* gEntryOfMember;
 int32_t gListedMembers;  // entries in the table
 int32_t gMemberOrdinal;  // of the member the walk stands at
+// "Use S&tored Paths" as the walk found it: the switch is held while the walk
+// runs, and asking the button for every member costs more than a small
+// member's header.
+bool gStoredPaths;
 // The walk's texts; a path is as long as the system takes. The status line
 // names a member through member_progress.cpp; here it takes fixed texts.
 const int kFixedStatusUnits = 96;
@@ -39,10 +43,6 @@ LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LPARAM TextParameter(const char16_t* text) { return reinterpret_cast<LPARAM>(text); }
-
-bool StoredPathsChecked(HWND dialog) {
-  return SendTo(GetDlgItem(dialog, IDC_STORED_PATHS), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
 
 void SetStatus(HWND dialog, const char16_t* text) { SendTo(GetDlgItem(dialog, IDC_STATUS), WM_SETTEXT, 0, TextParameter(text)); }
 
@@ -99,11 +99,21 @@ bool MatchListedMember() {
   return SendTo(gList, LB_GETSEL, static_cast<WPARAM>(gSfx.lastFoundIndex), 0) > 0;
 }
 
+// Units at the start of `folder` that name a folder known to exist: the
+// part it shares, up to a separator, with the folder written into last.
+int ReadyUnits(const char16_t* folder) {
+  int ready = 0;
+  for (int at = 0;; ++at) {
+    bool readyEnds = gReadyFolder[at] == 0 || gReadyFolder[at] == '\\';
+    if (readyEnds && (folder[at] == 0 || folder[at] == '\\')) ready = at;
+    if (gReadyFolder[at] == 0 || gReadyFolder[at] != folder[at]) return ready;
+  }
+}
+
 // A folder member writes no file: with stored paths its folder is created.
 MemberStep ExtractFolderMember(bool storedPaths) {
   if (storedPaths) {
-    CreateFolders(gPath);
-    if (!PathExists(gPath)) {
+    if (!CreateFolders(gPath, ReadyUnits(gPath))) {
       TellName(gPath, "Error Changing Dir");
       return StepEndWithReport;
     }
@@ -139,12 +149,13 @@ void FormMemberFolder() {
   gFolder[end] = 0;
 }
 
-// Creates the member's folder unless the member written before went there.
+// Creates the member's folder unless the member written before went there
+// or into a folder below it.
 bool MakeMemberFolder() {
   FormMemberFolder();
-  if (SameWide(gFolder, gReadyFolder)) return true;
-  CreateFolders(gFolder);
-  if (!PathExists(gFolder)) {
+  int ready = ReadyUnits(gFolder);
+  if (gFolder[ready] == 0) return true;
+  if (!CreateFolders(gFolder, ready)) {
     TellName(gFolder, "Error Changing Dir");
     return false;
   }
@@ -189,22 +200,21 @@ bool NamesNoFolder(const char16_t* name) {
   return true;
 }
 
-MemberStep ExtractMember(HWND dialog) {
+MemberStep ExtractMember() {
   if (!MatchListedMember()) return StepNextMember;
-  bool storedPaths = StoredPathsChecked(dialog);
-  const char16_t* display = FormDisplayName(storedPaths);
+  const char16_t* display = FormDisplayName(gStoredPaths);
 
   // A symbolic link is never created; a name that would leave the
   // destination folder or open a device stays selected and unwritten.
   if (gSfx.member.isLink) return StepNextMember;
-  const char16_t* name = storedPaths ? gSfx.member.name : display;
+  const char16_t* name = gStoredPaths ? gSfx.member.name : display;
   if (PathLeavesFolder(name)) return StepNextMember;
 
   gPath[0] = 0;
   AppendWide(gSfx.destinationFolder, gPath, kPathUnits);
   bool formed = gPath[0] != 0 && !gSfx.member.nameCut && !HoldsOverlongName(name) &&
                 AppendMemberPath(name, gPath, kPathUnits);
-  if (gSfx.member.isFolder && (formed || !storedPaths || NamesNoFolder(name))) return ExtractFolderMember(storedPaths);
+  if (gSfx.member.isFolder && (formed || !gStoredPaths || NamesNoFolder(name))) return ExtractFolderMember(gStoredPaths);
   if (!formed) {
     // Nothing left of the name, or no room for it: no system takes the path.
     AppendAsciiToWide("\\", gPath, kPathUnits);
@@ -221,7 +231,10 @@ MemberStep ExtractMember(HWND dialog) {
     return StepEndWithoutReport;
   }
 
-  if (PathExists(gPath)) {
+  // "Overwrite (don't ask)" replaces a file that is there as it writes a new
+  // one, so the name is not looked up first: under Wine a lookup of a name
+  // costs about as much as creating the file.
+  if (gSfx.overwriteMode != OverwriteAll && PathExists(gPath)) {
     if (!MayOverwrite()) {
       UnselectFoundEntry();
       return StepNextMember;
@@ -240,8 +253,8 @@ MemberStep ExtractMember(HWND dialog) {
   return FinishMember(outcome);
 }
 
-void ListMember(HWND dialog) {
-  LRESULT index = SendTo(gList, LB_ADDSTRING, 0, TextParameter(FormDisplayName(StoredPathsChecked(dialog))));
+void ListMember() {
+  LRESULT index = SendTo(gList, LB_ADDSTRING, 0, TextParameter(FormDisplayName(gStoredPaths)));
   if (index >= 0) SendTo(gList, LB_SETITEMDATA, static_cast<WPARAM>(index), gMemberOrdinal);
 }
 
@@ -259,7 +272,7 @@ void CloseWithReport(HWND dialog, bool listing) {
   }
 }
 
-MemberStep WalkMembers(HWND dialog, bool listing) {
+MemberStep WalkMembers(bool listing) {
   const FormatHooks& hooks = *gSfx.hooks;
   WalkOutcome outcome = hooks.OpenWalk != nullptr ? hooks.OpenWalk() : WalkGoOn;
   for (gMemberOrdinal = 0; outcome == WalkGoOn; ++gMemberOrdinal) {
@@ -268,9 +281,9 @@ MemberStep WalkMembers(HWND dialog, bool listing) {
     hooks.DecodeName();
     NoteWhetherNameHasPath();
     if (listing) {
-      ListMember(dialog);
+      ListMember();
     } else {
-      MemberStep step = ExtractMember(dialog);
+      MemberStep step = ExtractMember();
       if (step != StepNextMember) return step;
     }
     hooks.SkipMember();
@@ -295,6 +308,7 @@ void WalkArchive(HWND dialog, bool listing) {
   }
   gSfx.walkRunning = true;
   gList = GetDlgItem(dialog, IDC_MEMBER_LIST);
+  gStoredPaths = SendTo(GetDlgItem(dialog, IDC_STORED_PATHS), BM_GETCHECK, 0, 0) == BST_CHECKED;
   gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
   gSfx.lastFoundIndex = -1;
   gSfx.namesHavePaths = false;
@@ -308,7 +322,7 @@ void WalkArchive(HWND dialog, bool listing) {
     BeginWalkProgress(dialog);
   }
 
-  MemberStep end = WalkMembers(dialog, listing);
+  MemberStep end = WalkMembers(listing);
   ShowUnshownStatus();
   if (listing) {
     SendTo(gList, WM_SETREDRAW, TRUE, 0);

@@ -67,12 +67,14 @@ void MakeFile(const std::u16string& path) {
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
-void Create(const std::u16string& path) {
+// True when CreateFolders found the whole folder there at its end.
+bool Create(const std::u16string& path, int existingUnits = 0) {
   static char16_t text[kPathUnits];
   path.copy(text, kPathUnits - 1);
   text[path.size()] = 0;
-  CreateFolders(text);
+  bool made = CreateFolders(text, existingUnits);
   CHECK_EQ(Shown(text), Shown(path));  // the caller's text comes back as it was
+  return made;
 }
 
 void TestEmptyDriveRoot() {
@@ -98,22 +100,32 @@ void TestEmptyDriveRoot() {
 void TestCreateFolders() {
   check::Topic() = "CreateFolders";
   CHECK(CreateDirectoryW(W(Long(On(u"\\x"))), nullptr));
-  Create(On(u"\\x\\y\\z"));
+  CHECK(Create(On(u"\\x\\y\\z")));
   CHECK(IsFolder(On(u"\\x\\y")));
   CHECK(IsFolder(On(u"\\x\\y\\z")));
   // Again: everything exists, nothing changes.
-  Create(On(u"\\x\\y\\z"));
+  CHECK(Create(On(u"\\x\\y\\z")));
   CHECK_EQ(Entries(On(u"\\x\\y\\z")).size(), 0u);
   // Every missing parent up to the drive.
-  Create(On(u"\\p\\q\\r"));
+  CHECK(Create(On(u"\\p\\q\\r")));
   CHECK(IsFolder(On(u"\\p\\q\\r")));
+  // Below a folder known to exist: the first folder after it is made too,
+  // and one that is there already (a parent of the known one) is found.
+  const int known = static_cast<int>(On(u"\\p\\q").size());
+  CHECK(Create(On(u"\\p\\q\\s\\t"), known));
+  CHECK(IsFolder(On(u"\\p\\q\\s\\t")));
+  CHECK(Create(On(u"\\p\\q\\r"), known));
+  CHECK(Create(On(u"\\p\\q"), known));
+  CHECK(Create(On(u"\\p\\q\\r\\u"), static_cast<int>(On(u"\\p\\q\\r").size())));
+  CHECK(IsFolder(On(u"\\p\\q\\r\\u")));
   // Names beyond the ANSI code page.
   Create(On(u"\\\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac\\\u8868\u793a"));
   CHECK(IsFolder(On(u"\\\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac\\\u8868\u793a")));
 
   // Under a file nothing can be created, and nothing else is.
   MakeFile(On(u"\\plain.txt"));
-  Create(On(u"\\plain.txt\\sub\\deeper"));
+  CHECK(!Create(On(u"\\plain.txt\\sub\\deeper")));
+  CHECK(!Create(On(u"\\plain.txt\\sub"), static_cast<int>(gDrive.size())));
   CHECK(!Exists(On(u"\\plain.txt\\sub")));
   CHECK(!IsFolder(On(u"\\plain.txt")));
 }

@@ -117,6 +117,19 @@ std::vector<Case> MerovinCases() {
                  Click(kOverwrite), State("policy:overwrite"), Extract(), Status(kPassed),
                  List("-a.txt|-b.txt|-c.txt")},
                 Then(PlainWritten(), {Exit()}))));
+  // "Overwrite (don't ask)" writes without looking the name up first: the
+  // folders the members go into are there already, and a folder of a
+  // member's own name refuses the file.
+  add(Make("overwrite", "overwrite-all-in-existing-folders", "arj/deep.arj",
+           {Seed("one/two/three/deep.txt", "old deep\r\n"), Seed("top.txt", "old top\r\n"), Start(),
+            Click(kOverwrite), Extract(), Status(kPassed), List("-one/two/three/deep.txt|-top.txt"),
+            Written("top.txt", "src:deep/top.txt", kSummer),
+            Written("one/two/three/deep.txt", "src:deep/one/two/three/deep.txt", kWinter), Exit()}));
+  add(Make("overwrite", "overwrite-all-onto-a-folder", "arj/plain.arj",
+           {Seed("b.txt/kept.txt", "a folder of the member's name\r\n"), Start(), Click(kOverwrite), Extract(),
+            Box("$OUT\\b.txt", "Couldn't open..."), Status(kFailed), List("-a.txt|+b.txt|-c.txt"),
+            Untouched("b.txt/kept.txt"), Written("a.txt", "src:plain/a.txt", kSummer),
+            Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
   add(Make("overwrite", "confirm-no", "arj/plain.arj",
            {Seed("a.txt", "old a\r\n"), Start(), Extract(), Ask("a.txt...already exists, overwrite?", AnswerNo),
             Status(kPassed), List("-a.txt|-b.txt|-c.txt"), State("policy:confirm"), Untouched("a.txt"),
