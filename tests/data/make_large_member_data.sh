@@ -43,9 +43,9 @@ check_archive() {
   local listing files bytes
   listing=$(7z l -slt "$archive")
   files=$(grep -c '^Path = ' <<<"$listing")
-  bytes=$(grep '^Size = ' <<<"$listing" | awk '{n += $3} END {printf "%d", n}')
+  bytes=$(grep '^Size = ' <<<"$listing" | awk '{n += $3} END {printf "%.0f", n}')
   local want_bytes
-  want_bytes=$(cd "$src" && stat -c %s "$@" | awk '{n += $1} END {printf "%d", n}')
+  want_bytes=$(cd "$src" && stat -c %s "$@" | awk '{n += $1} END {printf "%.0f", n}')
   if [[ $files != $(($# + 1)) || $bytes != "$want_bytes" ]]; then
     echo "make_large_member_data.sh: $archive lists $((files - 1)) members of $bytes bytes," \
       "its files are $#, $want_bytes" >&2
@@ -58,16 +58,19 @@ arj_large() {
   local archive=$big/$1
   shift
   [[ -s $archive ]] && return 0
-  (cd "$src" && arj a -m0 "$archive.part" "$@" >/dev/null)
-  check_archive "$archive.part" "$@"
-  fallocate --dig-holes "$archive.part"
-  mv "$archive.part" "$archive"
+  # Each step stops the function itself: set -e holds no sway in a call
+  # tested by ||.
+  rm -f "$archive.part"  # left by a run that failed: arj would add to it
+  (cd "$src" && arj a -m0 "$archive.part" "$@" >/dev/null) || return 1
+  check_archive "$archive.part" "$@" || return 1
+  fallocate --dig-holes "$archive.part" && mv "$archive.part" "$archive"
 }
 
-arj_large arj-2.5g.arj huge-2.5g.bin after.txt &
-arj_large arj-near-4g.arj near-4g.bin after.txt &
+# One after the other: arj makes its temporary archive beside the archive
+# under a fixed name, so two runs in one folder write into each other's.
 status=0
-for job in $(jobs -p); do wait "$job" || status=1; done
+arj_large arj-2.5g.arj huge-2.5g.bin after.txt || status=1
+arj_large arj-near-4g.arj near-4g.bin after.txt || status=1
 # Neither lhasa nor 7z reads extended header 0x42: both take the large
 # member's 32-bit sizes and lose the member after it, so the LZH archive's
 # check is its extraction, compared with the sources. Our LZH writer itself
