@@ -3,6 +3,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "../shell/sfx_shell.h"
 
@@ -86,6 +87,16 @@ void StoreWideBits(WideBits bits);
 // Taken and given by value so that a loop's copy can stay in registers.
 WideBits RefillWideBitsByByte(WideBits bits);
 
+// One load and a byte swap: the stubs' size-optimised build would
+// otherwise assemble the word a byte at a time.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the byte swap turns memory order around");
+SFX_STEP BitWord LoadBigEndianWord(const uint8_t* from) {
+  BitWord word;
+  memcpy(&word, from, sizeof word);
+  if (sizeof(BitWord) == 8) return static_cast<BitWord>(__builtin_bswap64(word));
+  return static_cast<BitWord>(__builtin_bswap32(static_cast<uint32_t>(word)));
+}
+
 SFX_STEP void RefillWideBits(WideBits& bits) {
   ArchiveInput& input = gSfx.archiveInput;
   uint32_t next = static_cast<uint32_t>(input.position) + 1;
@@ -95,9 +106,7 @@ SFX_STEP void RefillWideBits(WideBits& bits) {
   }
   // A whole word from inside the chunk, first byte highest; the bytes that
   // fit whole are taken, part of the next one may enter below `count`.
-  const uint8_t* from = input.buffer + next;
-  BitWord word = 0;
-  for (size_t i = 0; i < sizeof(BitWord); ++i) word = (word << 8) | from[i];
+  BitWord word = LoadBigEndianWord(input.buffer + next);
   bits.bits |= word >> bits.count;
   int taken = (kBitWordBits - bits.count) >> 3;
   input.position = static_cast<uint16_t>(input.position + taken);
