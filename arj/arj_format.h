@@ -46,9 +46,9 @@ inline ArjHeaderRecord& CurrentArjHeader() {
   return *reinterpret_cast<ArjHeaderRecord*>(gSfx.currentHeader);
 }
 
-// Reads the record at the archive file's position; false for a garbled
-// header (after telling the user) and for a wrong id.
-bool ReadArjHeader();
+// Reads the record at the archive file's position, `header`; false for a
+// garbled header (after telling the user) and for a wrong id.
+bool ReadArjHeader(int64_t header);
 
 // The header walk: Merovin's OpenWalk, NextMember and SkipMember.
 WalkOutcome OpenArjWalk();

@@ -15,6 +15,8 @@
 //                  header)
 #include "arj_format.h"
 
+#include <string.h>
+
 #include "crc32.h"
 
 namespace {
@@ -29,7 +31,30 @@ static_assert(kNameReadBytes <= kArjHeaderBufferBytes, "reads stay in the header
 // wrap; only a failed seek (-1) is out of reach.
 bool Reachable(int64_t position) { return position >= 0; }
 
+// The walk reads the parts of one header (record, basic header and its CRC,
+// name, comment, extended header sizes) a few bytes apart: one read at the
+// header's first byte takes them all, as far as the longest name and comment
+// reach, and each part is copied out of it. A part beyond it is read from
+// the file. Filled by ReadArjHeader, so no view outlives its header.
+const uint32_t kHeaderViewBytes = 4 + 255 + kNameReadBytes + kCommentReadBytes;
+struct HeaderView {
+  int64_t start;
+  uint32_t got;   // fewer than kHeaderViewBytes: the file ends there
+  uint64_t fileSize;  // taken once per walk
+  uint8_t bytes[kHeaderViewBytes];
+};
+HeaderView gHeaderView;
+
 uint32_t ReadHeaderBytesAt(int64_t position, uint32_t count) {
+  HeaderView& view = gHeaderView;
+  uint64_t offset = static_cast<uint64_t>(position - view.start);
+  if (position >= view.start && offset <= view.got &&
+      (offset + count <= view.got || view.got < kHeaderViewBytes)) {
+    uint32_t left = view.got - static_cast<uint32_t>(offset);
+    if (count > left) count = left;
+    memcpy(gSfx.headerBuffer, view.bytes + offset, count);
+    return count;
+  }
   SeekArchive(position);
   if (gSfx.filePosition == -1) return 0;
   return ReadFileBytes(gSfx.archiveFile, gSfx.headerBuffer, count);
@@ -116,11 +141,14 @@ WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* da
 
 }  // namespace
 
-bool ReadArjHeader() {
+bool ReadArjHeader(int64_t header) {
   ArjHeaderRecord& record = CurrentArjHeader();
   record.bytes[0] = 0;
   record.bytes[1] = 0;
-  ReadFileBytes(gSfx.archiveFile, record.bytes, kCurrentHeaderBytes);
+  HeaderView& view = gHeaderView;
+  view.start = header;
+  view.got = ReadFileBytes(gSfx.archiveFile, view.bytes, kHeaderViewBytes);
+  memcpy(record.bytes, view.bytes, view.got < kCurrentHeaderBytes ? view.got : kCurrentHeaderBytes);
   // Garbled comes first: a garbled header is refused whatever its id says.
   if (record.flags() & kArjGarbledFlag) {
     ShowMessage("Password encrypted!", "Unsupported...");
@@ -133,7 +161,8 @@ WalkOutcome OpenArjWalk() {
   // The driver has moved the file to the archive start. Of the main header
   // only the id, the garbled flag and the lengths are used.
   int64_t header = gSfx.archiveStart;
-  if (!ReadArjHeader()) return WalkEnd;
+  gHeaderView.fileSize = FileSizeBytes(gSfx.archiveFile);
+  if (!ReadArjHeader(header)) return WalkEnd;
   char archiveName[kNameReadBytes + 1];
   int64_t firstLocalHeader;
   return ReadHeaderTail(header, archiveName, sizeof archiveName, &firstLocalHeader);
@@ -142,8 +171,8 @@ WalkOutcome OpenArjWalk() {
 WalkOutcome NextArjMember() {
   int64_t header = gSfx.filePosition;  // where the walk last moved the file
   if (header < 0) return WalkEnd;
-  uint64_t fileSize = FileSizeBytes(gSfx.archiveFile);
-  if (!ReadArjHeader()) {
+  uint64_t fileSize = gHeaderView.fileSize;
+  if (!ReadArjHeader(header)) {
     // Garbled (the user has been told), or no header where one must be. A
     // file that simply ends here lacks only the end marker.
     if (CurrentArjHeader().flags() & kArjGarbledFlag) return WalkEnd;
