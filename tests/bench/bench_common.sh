@@ -167,6 +167,17 @@ table_run() {
 # the ratio of the best runs in brackets.
 ratios_of() { echo "$(ratio "${medians[$1]}" "${medians[$2]}") ($(ratio "${bests[$1]}" "${bests[$2]}"))"; }
 
+# The speed aims, set on the benchmark tree: sfx_bench --check at least
+# AIM times as fast as a peer (peer time / ours, of the medians), and the
+# Windows build under Wine at most 1.5 times the native one's time.
+#   aim_line PEER_LABEL PEER OURS AIM   (row numbers, as for ratios_of)
+aim_line() {
+  local r
+  r=$(ratio "${medians[$2]}" "${medians[$3]}")
+  echo "  aim: $1 / sfx_bench --check at least $4: $r, $(verdict "$(echo "$r >= $4" | bc -l)")"
+}
+verdict() { if [ "$1" = 1 ]; then echo met; else echo "not met"; fi; }
+
 # Adds the rows every archive gets: sfx_bench --check natively with the
 # program's own checksum fold and with the table fold, and --check of the
 # Windows build under Wine. Rows 0, 1 and (with Wine) 2.
@@ -184,10 +195,12 @@ add_own_rows() {
 # program's own clock: the walk alone).
 own_rows_summary() {
   local line="  checksum fold: tables / default $(ratios_of 1 0)"
-  if [ -n "$wine_bench" ]; then
-    line="$line; 32-bit -Os under Wine / native: $(ratio "${own_medians[2]}" "${own_medians[0]}")"
-  fi
   echo "$line"
+  if [ -n "$wine_bench" ]; then
+    local r
+    r=$(ratio "${own_medians[2]}" "${own_medians[0]}")
+    echo "  aim: 32-bit -Os under Wine / native at most 1.5: $r, $(verdict "$(echo "$r <= 1.5" | bc -l)")"
+  fi
 }
 
 case " $sets " in *" corpus "*)

@@ -28,6 +28,7 @@ arj_table() {
   table_run
   echo "  ratios (peer / ours): 7z t $(ratios_of $((peers + 2)) 0), arj t $(ratios_of $((peers + 1)) 0)," \
     "unar $(ratios_of $((peers + 3)) "$peers") (both writing)"
+  aim_line "7z t" $((peers + 2)) 0 1.5
   own_rows_summary
   rm -rf "$out"
 }

@@ -33,6 +33,10 @@ lzh_table() {
   line="  ratios (peer / ours): lhasa t $(ratios_of $((peers + 1)) 0)"
   if [ "$method" != lh1 ]; then line="$line, 7z t $(ratios_of $((peers + 3)) 0)"; fi
   echo "$line, unar $(ratios_of $((peers + 2)) "$peers") (both writing)"
+  case $method in
+    lh5) aim_line "7z t" $((peers + 3)) 0 2.5 ;;
+    lh1) aim_line "lhasa t" $((peers + 1)) 0 3 ;;
+  esac
   own_rows_summary
   rm -rf "$out"
 }
