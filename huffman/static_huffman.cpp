@@ -45,7 +45,6 @@ const int kSymbolCountBits = 9;
 const int kSymbolTableBits = 12;
 const int kSmallTableBits = 8;
 const int kSmallLengthsBytes = 20;
-const int kDamaged = -1;
 
 enum BufferIndex {
   kSymbolLengths, kSmallLengths,
@@ -66,7 +65,7 @@ struct HuffmanBlock {
   uint16_t* symbolLookup;    // symbolTable with each code's length beside its symbol
   uint16_t* positionLookup;  // the same for the position table
   const PositionAlphabet* positions;
-  unsigned blockRemaining;  // symbols left in the current block
+  unsigned blockRemaining;  // the symbols of the block StartBlock read
   bool endOfData;           // a block header held 0
 };
 
@@ -178,28 +177,35 @@ __attribute__((noinline)) bool StartBlock(HuffmanBlock& block) {
                           positions.lengthsAccepted, block.positionLookup);
 }
 
-// The next symbol, 0 to 509; 0 with endOfData set at the end of the data,
-// kDamaged when a block's tables break a limit. `reader` is the loop's wide
-// copy of gBitReader; the table readers work on gBitReader itself.
-SFX_STEP int DecodeSymbol(HuffmanBlock& block, WideBits& reader) {
-  if (block.blockRemaining == 0) {
-    StoreWideBits(reader);
-    bool read = StartBlock(block);
-    reader = LoadWideBits();
-    if (!read) return kDamaged;
-    if (block.endOfData) return 0;
-  }
-  --block.blockRemaining;
-  return static_cast<int>(DecodeWithLookup(reader, block.symbolLookup, block.symbolTable,
-                                           kSymbolTableBits, kSymbolCount, block.symbolLengths));
+// What the window loop reads for every symbol, copied out of the block:
+// the block's address goes to StartBlock, so every field read through it
+// would be read from memory again after each call the loop makes.
+struct BlockTables {
+  const uint16_t* symbolLookup;
+  const uint16_t* symbolTable;
+  const uint8_t* symbolLengths;
+  const uint16_t* positionLookup;
+  const uint16_t* positionTable;
+  const uint8_t* positionLengths;
+  unsigned positionCount;
+};
+
+// Reads the next block's header and tables; false when they break a limit
+// or a block header of 0 ends the data. `reader` is the loop's wide copy
+// of gBitReader; the table readers work on gBitReader itself.
+SFX_STEP bool NextBlock(HuffmanBlock& block, WideBits& reader) {
+  StoreWideBits(reader);
+  bool read = StartBlock(block);
+  reader = LoadWideBits();
+  return read && !block.endOfData;
 }
 
 // A position code j, then j - 1 extra bits: the distance value d; the copy
 // source lies d + 1 bytes back. -lhx- sends up to 18 extra bits, more than
 // one read takes.
-SFX_STEP unsigned DecodePosition(const HuffmanBlock& block, WideBits& reader) {
-  unsigned j = DecodeWithLookup(reader, block.positionLookup, block.smallTable, kSmallTableBits,
-                                block.positions->count, block.smallLengths);
+SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
+  unsigned j = DecodeWithLookup(reader, tables.positionLookup, tables.positionTable, kSmallTableBits,
+                                tables.positionCount, tables.positionLengths);
   if (j == 0) return 0;
   int extra = static_cast<int>(j) - 1;
   unsigned high = 0;
@@ -221,23 +227,32 @@ const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
 // data break a limit, when a block header of 0 ends the data before that
 // size, when the input is exhausted or when a write fails.
 DecodeStatus RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes) {
+  const BlockTables tables = {block.symbolLookup,   block.symbolTable, block.symbolLengths,
+                              block.positionLookup, block.smallTable,  block.smallLengths,
+                              block.positions->count};
   WideBits reader = LoadWideBits();
   int windowPos = 0;
   bool damaged = false;
+  unsigned blockRemaining = 0;
   uint64_t left = gSfx.member.originalSize;
   while (left > 0 && !MemberMustStop()) {
-    int c = DecodeSymbol(block, reader);
-    if (c == kDamaged || block.endOfData) {
-      damaged = true;
-      break;
+    if (blockRemaining == 0) {
+      if (!NextBlock(block, reader)) {
+        damaged = true;
+        break;
+      }
+      blockRemaining = block.blockRemaining;
     }
+    --blockRemaining;
+    unsigned c = DecodeWithLookup(reader, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,
+                                  kSymbolCount, tables.symbolLengths);
     if (c < 256) {
       --left;
       PutWindowByte(window, windowPos, static_cast<uint8_t>(c), windowBytes);
       continue;
     }
-    unsigned length = static_cast<unsigned>(c) - 253;
-    unsigned d = DecodePosition(block, reader);
+    unsigned length = c - 253;
+    unsigned d = DecodePosition(tables, reader);
     if (d >= static_cast<unsigned>(windowBytes)) {
       damaged = true;
       break;
