@@ -38,11 +38,10 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
     unsigned code = start[L];
     unsigned next = code + weight[L];
     if (L <= tableBits) {
-      for (unsigned i = code; i < next; ++i) table[i] = static_cast<uint16_t>(s);
-      if (lookup != nullptr) {
-        uint16_t entry = static_cast<uint16_t>(s + L * kLookupLengthUnit);
-        for (unsigned i = code; i < next; ++i) lookup[i] = entry;
-      }
+      // Where a lookup resolves a short code, its table entry is never read.
+      uint16_t* entries = lookup != nullptr ? lookup : table;
+      uint16_t entry = static_cast<uint16_t>(lookup != nullptr ? s + L * kLookupLengthUnit : s);
+      for (unsigned i = code; i < next; ++i) entries[i] = entry;
     } else {
       // A complete code needs fewer than n nodes, so nextNode stays below
       // n + n - 1 <= kTreeNodes.

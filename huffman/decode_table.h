@@ -22,9 +22,10 @@ const int kLongestCode = 16;
 // complete prefix code: only then could a lookup reach an entry no build wrote.
 //
 // With a `lookup` (2^tableBits entries as well), each entry a short code
-// covers is also written there as its symbol plus the code's length times
-// kLookupLengthUnit, so that one read resolves both; the other entries (tree
-// roots) are copied. Built in the same pass: no second walk of the table.
+// covers is written there instead, as its symbol plus the code's length
+// times kLookupLengthUnit, so that one read resolves both; the table keeps
+// only the other entries (tree roots), which are copied into the lookup.
+// A reader goes to the table only for an entry the lookup does not resolve.
 const unsigned kLookupLengthUnit = 1024;
 bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* table,
                       uint16_t* lookup = nullptr);

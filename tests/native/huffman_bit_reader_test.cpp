@@ -151,6 +151,53 @@ TEST_F(DecodeTableTest, RandomCompleteCodesRoundTrip) {
   }
 }
 
+// With a lookup, a short code resolves from the lookup alone and the table
+// keeps only tree roots: whatever an earlier build left in the table's other
+// entries (symbols, node numbers) is never reached. Decoded as the window
+// loop decodes: the lookup first, the table and its trees for an entry the
+// lookup does not resolve. Both sizes the loop builds: 510 symbols over 12
+// bits and a position alphabet over 8.
+TEST_F(DecodeTableTest, LookupResolvesShortCodesOverAStaleTable) {
+  std::mt19937 random(23);
+  std::vector<uint16_t> table(4096);
+  std::vector<uint16_t> lookup(4096);
+  for (int round = 0; round < 60; ++round) {
+    bool big = round % 2 == 0;
+    int n = big ? 510 : 20;
+    int bits = big ? 12 : 8;
+    for (uint16_t& entry : table) entry = static_cast<uint16_t>(random() % (2 * n));
+    int leaves = 2 + static_cast<int>(random() % (n - 1));
+    std::vector<uint8_t> lengths = RandomCompleteLengths(random, n, leaves);
+    ASSERT_TRUE(BuildDecodeTable(n, lengths.data(), bits, table.data(), lookup.data()));
+    PrefixCode code = MakePrefixCode(lengths);
+    BitWriter writer;
+    std::vector<unsigned> sent;
+    for (int i = 0; i < 3000; ++i) {
+      unsigned s = random() % n;
+      if (lengths[s] == 0) continue;
+      PutCode(writer, code, s);
+      sent.push_back(s);
+    }
+    writer.Put(0xABC, 12);
+    OpenMemberStream(writer.Bytes());
+    ResetBitReader();
+    for (unsigned s : sent) {
+      unsigned entry = lookup[gBitReader.bitBuffer >> (16 - bits)];
+      unsigned got;
+      if (entry >= kLookupLengthUnit) {
+        got = entry % kLookupLengthUnit;
+        ASSERT_EQ(entry / kLookupLengthUnit, lengths[s]);
+        FillBits(static_cast<int>(entry / kLookupLengthUnit));
+      } else {
+        got = DecodeWithTable(table.data(), bits, n, lengths.data());
+      }
+      ASSERT_EQ(got, s);
+    }
+    ASSERT_EQ(GetBits(12), 0xABCu);
+    CloseMemberStream();
+  }
+}
+
 TEST_F(DecodeTableTest, RejectsLengthsThatAreNotACompleteCode) {
   struct Case {
     const char* what;
