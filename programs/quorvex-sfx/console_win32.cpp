@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <shellapi.h>
+#include <winternl.h>
 
 #include "console.h"
 
@@ -75,10 +76,15 @@ void WriteStandardError(const char* text) {
 
 uint64_t MonotonicMilliseconds() { return GetTickCount64(); }
 
+// The ticker thread asks while the main thread reads through the same
+// handle. SetFilePointerEx with FILE_CURRENT reads the pointer and then sets
+// it again, which can put the reader back by the read in between (a chunk
+// read twice, a good member failing its checksum); this only reads it.
 uint64_t FilePositionOf(SfxFile file) {
-  LARGE_INTEGER none, at;
-  none.QuadPart = 0;
-  return SetFilePointerEx(file, none, &at, FILE_CURRENT) ? static_cast<uint64_t>(at.QuadPart) : 0;
+  IO_STATUS_BLOCK status;
+  FILE_POSITION_INFORMATION position;
+  if (NtQueryInformationFile(file, &status, &position, sizeof position, FilePositionInformation) != 0) return 0;
+  return static_cast<uint64_t>(position.CurrentByteOffset.QuadPart);
 }
 
 bool SameFile(const char* first, const char* second) {
