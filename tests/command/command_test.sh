@@ -338,7 +338,8 @@ if grep -q 'members checked' err.txt; then fail "progress-not-on-a-file: a bar i
 # (and standard output in out.txt); what the terminal showed, in
 # terminal.txt. Unless HOLD is "-", the command is stopped for 1.5 seconds
 # once it has read 64 MiB of the file HOLD, so that its work lasts over a
-# second however fast the machine reads.
+# second however fast the machine reads. The process that reads it may be
+# a descendant of COMMAND's (under Wine, the Windows program's own).
 on_terminal() {
   python3 - "$1" "${command[@]}" "${@:2}" <<'PY'
 import os, pty, signal, subprocess, sys, threading, time
@@ -348,21 +349,41 @@ with open("out.txt", "wb") as out:
     child = subprocess.Popen(argv, stdout=out, stderr=slave, stdin=subprocess.DEVNULL)
 os.close(slave)
 
-def position_in(target):
-    for fd in os.listdir("/proc/%d/fd" % child.pid):
-        if os.readlink("/proc/%d/fd/%s" % (child.pid, fd)) == target:
-            with open("/proc/%d/fdinfo/%s" % (child.pid, fd)) as info:
-                return int(info.readline().split()[1])
-    return 0
+def family():
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                pass
+    members = [child.pid]
+    for pid in members:
+        members += [p for p, parent in parents.items() if parent == pid and p not in members]
+    return members
+
+def reader_of(target):
+    """The process reading `target` and how far it has read, or (None, 0)."""
+    for pid in family():
+        try:
+            for fd in os.listdir("/proc/%d/fd" % pid):
+                if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == target:
+                    with open("/proc/%d/fdinfo/%s" % (pid, fd)) as info:
+                        return pid, int(info.readline().split()[1])
+        except OSError:
+            pass
+    return None, 0
 
 def hold_still():
     target = os.path.realpath(hold)
     while child.poll() is None:
         try:
-            if position_in(target) >= 64 << 20:
-                child.send_signal(signal.SIGSTOP)
+            pid, position = reader_of(target)
+            if position >= 64 << 20:
+                os.kill(pid, signal.SIGSTOP)
                 time.sleep(1.5)
-                child.send_signal(signal.SIGCONT)
+                os.kill(pid, signal.SIGCONT)
                 return
         except OSError:
             pass
@@ -383,21 +404,19 @@ child.wait()
 open("terminal.txt", "wb").write(shown)
 PY
 }
-# The Windows build's terminal is Wine's console; the native one's is tested.
-if [[ ${command[0]} != *wine_run.sh ]]; then
-  # Work of over a second: the bar shows, and the report stays on standard
-  # output.
-  on_terminal huge.exe test huge.exe
-  if grep -q 'members checked' terminal.txt && grep -qF '[####' terminal.txt && grep -q "$all_good" out.txt &&
-    ! grep -q "$all_good" terminal.txt; then
-    echo "PASS progress-on-a-terminal"
-  else
-    fail "progress-on-a-terminal: no bar on the terminal while huge.exe was checked"
-  fi
-  on_terminal - test good.arj
-  if grep -q 'members checked' terminal.txt; then fail "progress-quick-work: a bar for work under a second"; else
-    echo "PASS progress-quick-work"; fi
+# Work of over a second: the bar shows, and the report stays on standard
+# output (the Windows build writes the bar through Wine's console, which
+# Wine keeps on the same terminal).
+on_terminal huge.exe test huge.exe
+if grep -q 'members checked' terminal.txt && grep -qF '[####' terminal.txt && grep -q "$all_good" out.txt &&
+  ! grep -q "$all_good" terminal.txt; then
+  echo "PASS progress-on-a-terminal"
+else
+  fail "progress-on-a-terminal: no bar on the terminal while huge.exe was checked"
 fi
+on_terminal - test good.arj
+if grep -q 'members checked' terminal.txt; then fail "progress-quick-work: a bar for work under a second"; else
+  echo "PASS progress-quick-work"; fi
 
 rm -f huge.exe
 # test: self-extractors made above and put together by hand.
