@@ -13,10 +13,15 @@ enable_language(RC)
 #   bytes, so the messages no longer stand in padding (-64 / -64).
 # - This compiler keeps a frame pointer at -Os unless told otherwise; the
 #   stubs ship stripped, with nothing that walks their stack (-164 / -132).
+# - At -Os GCC still inlines every function that has one caller; across the
+#   stubs' files that piles the walk, the dialog and the header readers into
+#   a few large functions that spill their registers. Kept as calls, they
+#   are smaller (-380 / -48; the decoders' per-symbol steps are small
+#   enough to be inlined anyway, except the -lh1- tree update).
 add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
                     -fno-unwind-tables -fno-stack-protector -ffunction-sections
                     -fno-threadsafe-statics -fno-ident -mpreferred-stack-boundary=2
-                    -malign-data=abi -fomit-frame-pointer
+                    -malign-data=abi -fomit-frame-pointer -fno-inline-functions-called-once
                     -Wall -Wextra)
 # The objects carry the compiler's intermediate form beside their code, so
 # that the stubs are optimised across files at link (stub_program.cmake)
