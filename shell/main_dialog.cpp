@@ -34,12 +34,16 @@ void FolderFromCurrentDirectory(HWND dialog) {
 }
 
 // The Extract Path box as typed, at any length; the caller releases it.
+// Asked with the messages GetWindowTextW would send to a window of this
+// process, so the stubs import two functions fewer: their imports took
+// exactly 1,536 bytes of the file, where one more would have added 512.
 char16_t* TypedFolder(HWND dialog) {
   HWND box = Control(dialog, IDC_EXTRACT_PATH);
-  int length = GetWindowTextLengthW(box);
+  int length = static_cast<int>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0));
   if (length < 0) length = 0;
   char16_t* typed = static_cast<char16_t*>(AllocateBlock(static_cast<uint32_t>(length + 1) * 2));
-  int got = GetWindowTextW(box, reinterpret_cast<wchar_t*>(typed), length + 1);
+  int got = static_cast<int>(SendMessageW(box, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                                          reinterpret_cast<LPARAM>(typed)));
   typed[got > 0 && got <= length ? got : 0] = 0;
   return typed;
 }
