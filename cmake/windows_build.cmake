@@ -8,15 +8,15 @@ enable_language(RC)
 # - The 32-bit Windows ABI keeps the stack 4-byte aligned, and nothing here
 #   needs more without the compiler realigning it itself:
 #   -mpreferred-stack-boundary=2 drops the padding and realignment that 16
-#   bytes would ask of every call (-128 / -88).
+#   bytes would ask of every call (-156 / -108).
 # - With -malign-data=abi an array is aligned as its type asks, not to 32
-#   bytes, so the messages no longer stand in padding (-64 / -64).
+#   bytes, so the messages no longer stand in padding (-96 / -96).
 # - This compiler keeps a frame pointer at -Os unless told otherwise; the
-#   stubs ship stripped, with nothing that walks their stack (-164 / -132).
+#   stubs ship stripped, with nothing that walks their stack (-300 / -260).
 # - At -Os GCC still inlines every function that has one caller; across the
 #   stubs' files that piles the walk, the dialog and the header readers into
 #   a few large functions that spill their registers. Kept as calls, they
-#   are smaller (-380 / -48; the decoders' per-symbol steps are small
+#   are smaller (-388 / -44; the decoders' per-symbol steps are small
 #   enough to be inlined anyway, except the -lh1- tree update).
 add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
                     -fno-unwind-tables -fno-stack-protector -ffunction-sections
@@ -27,8 +27,8 @@ add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-table
 # that the stubs are optimised across files at link (stub_program.cmake)
 # while the other Windows programs link the code as it stands: the test
 # programs' --wrap of the heap calls must see every call. The stubs lose
-# 1,556 / 1,788 bytes by it (code -1,676 / -1,860, data -20 / -24; the
-# inlined calls bring relocations, +140 / +96).
+# 1,896 / 1,816 bytes by it (code -1,956 / -1,852, data -20 / -24; the
+# inlined calls bring relocations, +80 / +60).
 add_compile_options(-flto -ffat-lto-objects)
 add_link_options(-fno-lto)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
