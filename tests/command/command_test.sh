@@ -319,6 +319,10 @@ expect make-header-damaged-lzh 1 "the archive is damaged here" "!readme.txt:" "n
 expect make-volume 1 "\"Multi-volume archives are not supported\" (Unsupported...)" "!readme.txt:" \
   "1 member reached: 0 would fail" "nothing written" -- make volume.arj
 expect_absent make-volume-nothing volume.exe
+# The next volume starts with the member that began in the first.
+expect make-volume-continued 1 "\"Multi-volume archives are not supported\" (Unsupported...)" \
+  "no member would extract" "nothing written" -- make volume.a01
+expect_absent make-volume-continued-nothing volume.exe
 expect make-methods 0 "8 members: $all_good" "wrote methods.exe: Poradex" -- make methods.lzh
 expect_written make-methods-bytes methods.exe Poradex.exe methods.lzh
 method_row() { echo "148890  $1      2023-07-14 09:26:54 UTC  m$1.txt"; }
@@ -472,6 +476,8 @@ expect usage-test-two 2 "usage:" -- test good.exe good.exe
 expect make-not-archive 2 "text.txt is not an ARJ or LZH archive" -- make text.txt -o text.exe
 expect_absent make-not-archive-nothing text.exe
 expect make-over-itself 2 "would overwrite the archive itself" -- make good.arj -o ./good.arj
+expect make-unwritable 2 "cannot write no-such-folder/out.exe" -- make good.arj -o no-such-folder/out.exe
+expect_absent make-unwritable-nothing no-such-folder
 expect help 0 "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input" -- --help
 
 rm -f huge.arj huge.exe
