@@ -1,4 +1,4 @@
-// PathExists, CreateFolders, the file layer at any path
+// PathExists, CreateFolders, a member's temporary, the file layer at any path
 // length and its DOS stamps, and CentreWindow on the real Win32 API.
 //
 //   paths_test.exe DRIVE
@@ -194,6 +194,73 @@ void TestPathExists() {
   }
 }
 
+std::string ReadAll(const std::u16string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(W(Long(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(missing)";
+  char buffer[256];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteAll(const std::u16string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(W(Long(path)), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD put = 0;
+  if (file != INVALID_HANDLE_VALUE) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+std::u16string TemporaryName(uint32_t number) {
+  char name[16];
+  snprintf(name, sizeof name, "~sfx%04x.tmp", static_cast<unsigned>(number & 0xFFFF));
+  return Wide(name);
+}
+
+// A member's temporary beside its target: where the numbered name the
+// clock picks is taken (another extraction into the folder, a temporary
+// left by a program that was killed), the next free number is made, and
+// no file that was there is opened or changed. The numbers a little ahead
+// of the clock are taken, and the call comes once the clock is among them.
+void TestTemporaryBeside() {
+  check::Topic() = "temporary beside its target";
+  std::u16string folder = On(u"\\\u8868\u793a");
+  Create(folder);
+  std::u16string target = folder + u"\\member.txt";
+  WriteAll(target, "old");
+  const uint32_t kLeadMs = 5000, kTaken = 400, kMarginMs = 100;
+  uint32_t first = GetTickCount() + kLeadMs;
+  for (uint32_t i = 0; i < kTaken; ++i) WriteAll(folder + u"\\" + TemporaryName(first + i), "taken");
+  while (static_cast<int32_t>(GetTickCount() - first) < 0) Sleep(5);
+  // Wine makes files slowly in a full folder: the clock must not have
+  // passed the taken numbers yet.
+  if (!CHECK(GetTickCount() - first + kMarginMs < kTaken)) return;
+  CHECK(CreateTemporaryBeside(target.c_str()));
+  std::u16string made = folder + u"\\" + TemporaryName(first + kTaken);
+  CHECK(Exists(made));
+  CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 2);
+  DWORD put = 0;
+  CHECK(WriteFile(gSfx.outputFile, "new", 3, &put, nullptr) && put == 3);
+  CHECK_EQ(CloseOutput(), 0u);
+  // Passed: the temporary takes the target's place.
+  CHECK(ReplaceTargetWithTemporary(target.c_str()));
+  CHECK_EQ(ReadAll(target), std::string("new"));
+  CHECK(!Exists(made));
+  // Failed: the temporary goes, the target stays as it was.
+  CHECK(CreateTemporaryBeside(target.c_str()));
+  CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 2);
+  CHECK(WriteFile(gSfx.outputFile, "damaged", 7, &put, nullptr) && put == 7);
+  CHECK_EQ(CloseOutput(), 0u);
+  DiscardTemporary();
+  CHECK_EQ(ReadAll(target), std::string("new"));
+  CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 1);
+  int changed = 0;
+  for (uint32_t i = 0; i < kTaken; ++i)
+    if (ReadAll(folder + u"\\" + TemporaryName(first + i)) != "taken") ++changed;
+  CHECK_EQ(changed, 0);
+}
+
 void TestCentreWindow() {
   check::Topic() = "CentreWindow";
   int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -257,6 +324,7 @@ int main(int argc, char** argv) {
     TestLongPaths();
     TestCreateFoldersEnds();
     TestPathExists();
+    TestTemporaryBeside();
   }
   TestCentreWindow();
   TestDosStamps();
