@@ -13,6 +13,10 @@ namespace {
 // A member this large takes longer to write than the interval: it is served
 // as it starts.
 const uint64_t kLargeMemberBytes = 1 << 20;
+// A new member's name is shown every third time: under Wine painting the
+// status line costs several times what taking the messages does, and more
+// names a second than this are more than anyone reads.
+const uint32_t kNameEveryMs = 3 * kServeIntervalMs;
 // A member that runs shorter than this shows its path alone.
 const uint32_t kShareAfterMs = 1000;
 const uint32_t kShareEveryMs = 250;
@@ -26,6 +30,7 @@ struct MemberShown {
   HWND dialog;
   HWND status;
   uint32_t startedAt;  // of the member being written
+  uint32_t nameShownAt;
   uint32_t shareShownAt;
   uint32_t percentShown;
   bool pathUnshown;  // the status line does not name the member yet
@@ -71,7 +76,10 @@ void ShowShareWritten(uint32_t now) {
 }
 
 void ServeUserDuringMember(uint32_t now) {
-  ShowUnshownStatus();
+  if (now - gShown.nameShownAt >= kNameEveryMs) {
+    gShown.nameShownAt = now;
+    ShowUnshownStatus();
+  }
   TakeWaitingMessages();
   if (now - gShown.startedAt >= kShareAfterMs && now - gShown.shareShownAt >= kShareEveryMs) ShowShareWritten(now);
 }
@@ -82,7 +90,9 @@ void BeginWalkProgress(HWND dialog) {
   gShown.dialog = dialog;
   gShown.status = GetDlgItem(dialog, IDC_STATUS);
   gShown.pathUnshown = false;
-  gSfx.progress.servedAt = TickCount() - kServeIntervalMs;
+  uint32_t now = TickCount();
+  gSfx.progress.servedAt = now - kServeIntervalMs;
+  gShown.nameShownAt = now - kNameEveryMs;
   gSfx.progress.stopRequested = false;
 }
 
