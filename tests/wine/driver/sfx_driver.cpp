@@ -584,7 +584,7 @@ class CaseRun {
       }
       if (mainWindow != nullptr) main_ = mainWindow;
       if (other != nullptr) { pending_ = other; return Now::Dialog; }
-      if (main_ != nullptr && !CommandDone()) SampleStatus();
+      if (main_ != nullptr && !CommandDone() && case_.sampleStatus) SampleStatus();
       // An extraction walk answers messages while it writes; it has ended
       // when the list it holds is enabled again.
       if (main_ != nullptr && IsWindowVisible(main_) && CommandDone() &&
@@ -1425,6 +1425,7 @@ int TimeExtraction(const std::string& program, const std::string& archive, const
                      Status("CRC validation passed on all file( s )... extraction successful"), Exit()});
   c.timeoutSeconds = 3600;
   c.checkTree = false;
+  c.sampleStatus = false;
   std::vector<std::string> failures;
   double startSeconds, extractSeconds;
   {

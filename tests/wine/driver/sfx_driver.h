@@ -91,6 +91,10 @@ struct Case {
   // False: what lies in the output folder is checked by the caller (the
   // benchmark's timed runs), not against the files the steps name.
   bool checkTree = true;
+  // False: the status line is not read while a command runs (the benchmark's
+  // timed runs), since a sample answered at once brings the next one sooner,
+  // and that load on the shared Wine server would be counted as the program's.
+  bool sampleStatus = true;
 };
 
 // A case of `program` over `archive` (appended to the stub).
