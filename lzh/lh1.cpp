@@ -27,12 +27,19 @@ const int kLengthBias = 253;  // length = symbol - kLengthBias
 const int kTopBits = 4;
 const int kTopNodeBits = 12;
 
+// A scan for the end of a run of equal weights may read a machine word of
+// weights at a time: kWeightLanes of them.
+const int kWeightLanes = static_cast<int>(sizeof(size_t) / sizeof(uint16_t));
+static_assert(sizeof(long) == sizeof(size_t), "__builtin_ctzl takes the whole word");
+
 // The adaptive Huffman tree. Nodes stand in order of non-decreasing weight;
 // weight[kNodeCount] is a sentinel above every real weight. The top lookup
 // holds while no node above the lookup's depth (isTop) changes places:
 // adding to weights moves nothing, and most moves happen far below.
 struct Lh1Model {
-  uint16_t weight[kNodeCount + 1];
+  // Then kWeightLanes - 1 more sentinels, which a word read next to the
+  // first may cover.
+  uint16_t weight[kNodeCount + kWeightLanes];
   uint16_t child[kNodeCount];
   uint16_t parent[kNodeCount + kSymbolCount];  // then the leaf node of each symbol
   uint16_t top[1 << kTopBits];
@@ -173,7 +180,7 @@ void Lh1ResetModel(Lh1Model& model) {
     model.parent[i + 1] = static_cast<uint16_t>(j);
     i += 2;
   }
-  model.weight[kNodeCount] = 0xFFFF;
+  for (int k = kNodeCount; k < kNodeCount + kWeightLanes; ++k) model.weight[k] = 0xFFFF;
   model.parent[kRoot] = 0;
   for (int k = 0; k < kNodeCount; ++k) model.isTop[k] = 0;
   model.topStale = true;
@@ -237,6 +244,27 @@ void Lh1RebuildModel(Lh1Model& model) {
   model.topStale = true;
 }
 
+// The last node lighter than w from node l on: the last of the run of
+// nodes of weight w - 1 that starts there, since weights never fall from
+// one node to the next. A 64-bit word compares four weights at once, and
+// the first lane that differs (the lowest: the word is read little-endian)
+// ends the run; the stubs' 32-bit word would take two, which measured no
+// faster than one.
+SFX_STEP size_t LastOfRun(const Lh1Model& model, size_t l, uint32_t w) {
+  if (kWeightLanes < 4) {
+    while (w > model.weight[l + 1]) ++l;
+    return l;
+  }
+  const size_t pattern = static_cast<size_t>(w - 1) * (~static_cast<size_t>(0) / 0xFFFF);
+  for (;;) {
+    size_t lanes;
+    memcpy(&lanes, model.weight + l + 1, sizeof lanes);
+    size_t differ = lanes ^ pattern;
+    if (differ != 0) return l + static_cast<size_t>(__builtin_ctzl(differ)) / 16;
+    l += kWeightLanes;
+  }
+}
+
 // Adds one to the weights on the path from the symbol's leaf to the root,
 // swapping a node that outgrows its successors past the last of them so the
 // order by weight holds.
@@ -248,8 +276,7 @@ void Lh1BumpSymbol(Lh1Model& model, int s) {
     uint16_t w = static_cast<uint16_t>(model.weight[c] + 1);
     model.weight[c] = w;
     if (w > model.weight[c + 1]) {
-      size_t l = c + 1;
-      while (w > model.weight[l + 1]) ++l;
+      size_t l = LastOfRun(model, c + 1, w);
       model.weight[c] = model.weight[l];
       model.weight[l] = w;
       uint16_t a = model.child[c];
