@@ -291,7 +291,10 @@ DecodeStatus DecodeStaticHuffman() {
   block.endOfData = false;
   uint8_t* window = gSfx.methodWindow;
   int windowBytes = static_cast<int>(gSfx.methodWindowBytes);
-  for (int i = 0; i < windowBytes; ++i) window[i] = positions->windowFill;
+  // Read once: a store through the window could change the row for all the
+  // compiler knows, and the stubs' build would read it again for every byte.
+  uint8_t fill = positions->windowFill;
+  for (int i = 0; i < windowBytes; ++i) window[i] = fill;
   ResetBitReader();
 
   DecodeStatus status = RunWindowLoop(block, window, windowBytes);
