@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "lzh/lzh_format.h"
 #include "programs/merovin/merovin_hooks.h"
 #include "programs/poradex/poradex_hooks.h"
 #include "tests/support/native_walk.h"
@@ -20,6 +21,9 @@ struct StopCase {
   const char* archive;  // under the test data folder
   const FormatHooks* hooks;
   std::set<int> methods;  // each must have a member long enough to stop
+  // The largest piece its routines hand to the output at once: the stored
+  // copy's chunk, or a window written whole when it fills.
+  uint64_t longestStep = kArchiveChunkBytes;
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.archive; }
@@ -29,9 +33,8 @@ std::string DataPath(const char* relative) {
   return std::string(root ? root : "test_data") + "/" + relative;
 }
 
-// The largest piece any routine hands to the output at once (the stored
-// copy's chunk), and what a window copy may add behind it.
-const uint64_t kLongestStep = kArchiveChunkBytes + 256;
+// What a window copy may add behind the piece a routine writes at once.
+const uint64_t kCopySlack = 256;
 
 class StopDuringMember : public ::testing::TestWithParam<StopCase> {};
 
@@ -47,7 +50,8 @@ TEST_P(StopDuringMember, EveryRoutineReturnsAtItsNextChunk) {
   WalkNativeArchive([&] {
     if (gSfx.member.isFolder || gSfx.member.isLink) return true;
     SCOPED_TRACE(gSfx.member.storedName);
-    bool stop = gSfx.member.originalSize > 3 * kLongestStep;
+    const uint64_t longestStep = c.longestStep + kCopySlack;
+    bool stop = gSfx.member.originalSize > 3 * longestStep;
     gSfx.progress.stopRequested = stop;
     NativeExtraction result = ExtractCurrentMember(output.c_str());
     gSfx.progress.stopRequested = false;
@@ -57,8 +61,8 @@ TEST_P(StopDuringMember, EveryRoutineReturnsAtItsNextChunk) {
       return true;
     }
     EXPECT_EQ(result.status, DecodeStopped);
-    EXPECT_LE(ReadWholeFile(output).size(), kLongestStep);
-    EXPECT_LE(gSfx.progress.written, kLongestStep);
+    EXPECT_LE(ReadWholeFile(output).size(), longestStep);
+    EXPECT_LE(gSfx.progress.written, longestStep);
     stopped.insert(gSfx.member.method);
     return true;
   });
@@ -77,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"lzh/jlha-lh0-level1.lzh", &kPoradexHooks, {'0'}},
                       StopCase{"lzh/jlha-lh1-level2.lzh", &kPoradexHooks, {'1'}},
                       StopCase{"lzh/jlha-lh4-level0.lzh", &kPoradexHooks, {'4'}},
-                      StopCase{"lzh/jlha-lh5-level2.lzh", &kPoradexHooks, {'5'}}),
+                      StopCase{"lzh/jlha-lh5-level2.lzh", &kPoradexHooks, {'5'}},
+                      StopCase{"lzh/jlha-lh6-level1.lzh", &kPoradexHooks, {'6'}},
+                      StopCase{"lzh/jlha-lh7-level0.lzh", &kPoradexHooks, {'7'}, kLh7WindowBytes},
+                      StopCase{"lzh/jlha-lz5-level3.lzh", &kPoradexHooks, {'5' | kLarcMethodBit}},
+                      StopCase{"lzh/jlha-lzs-level1.lzh", &kPoradexHooks, {'s' | kLarcMethodBit}}),
     [](const ::testing::TestParamInfo<StopCase>& info) {
       std::string name = info.param.archive;
       name = name.substr(name.find('/') + 1);
