@@ -192,6 +192,34 @@ std::vector<Case> MerovinCases() {
            {Seed("a.txt", "old a\r\n"), Start(), Extract(), ClickNow(IDCANCEL),
             Ask("a.txt...already exists, overwrite?", AnswerNo), Ended(), Untouched("a.txt"),
             Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld)}));
+  // The close box likewise, while the question or a message box is open;
+  // Escape on the main dialog then reaches a control, not the dialog, and
+  // ends nothing. No member is written at that moment, so none is stopped.
+  struct WayOut {
+    const char* name;
+    StopBy how;
+    bool ends;
+  };
+  for (const WayOut& way : {WayOut{"close-box", StopByCloseBox, true}, WayOut{"escape", StopByEscape, false}}) {
+    std::vector<Step> end = way.ends ? std::vector<Step>{Ended()} : std::vector<Step>{Status(kPassed)};
+    add(Make("overwrite", (std::string(way.name) + "-while-asking").c_str(), "arj/plain.arj",
+             Then(Then({Seed("a.txt", "old a\r\n"), Start(), Extract(), PostNow(way.how),
+                        Ask("a.txt...already exists, overwrite?", AnswerNo)},
+                       end),
+                  Then({Untouched("a.txt"), Written("b.txt", "src:plain/b.txt", kWinter),
+                        Written("c.txt", "src:plain/c.txt", kOld)},
+                       way.ends ? std::vector<Step>{} : std::vector<Step>{Exit()}))));
+  }
+  const std::string kName296 = std::string(296, 'n') + ".txt";
+  for (const WayOut& way : {WayOut{"exit", StopByExit, true}, WayOut{"close-box", StopByCloseBox, true},
+                            WayOut{"escape", StopByEscape, false}}) {
+    std::vector<Step> end = way.ends ? std::vector<Step>{Ended()}
+                                     : std::vector<Step>{Status(kFailed), List("-a.txt|-c.txt|+" + kName296)};
+    add(Make("damaged", (std::string(way.name) + "-while-a-message-box-shows").c_str(), "fixture/name-300.arj",
+             Then(Then({Start(), Extract(), PostNow(way.how), Box("$OUT\\" + kName296, "Couldn't open...")}, end),
+                  Then({Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture)},
+                       way.ends ? std::vector<Step>{} : std::vector<Step>{Exit()}))));
+  }
 
   // ------------------------------------------------------------ names and folders
   add(Make("names", "same-name-in-folders-with-paths", "arj/dup.arj",
@@ -466,7 +494,6 @@ std::vector<Case> MerovinCases() {
   // ------------------------------------------------------------ long members
   // One member that takes seconds (tests/data/make_long_member_data.sh):
   // the dialog answers posted messages all along and shows the share written.
-  const char* const kLongMemberBytes = "3221225472";
   auto longCase = [&](const char* name, const char* archive, std::vector<Step> steps) {
     Case c = Make("longmember", name, archive, std::move(steps));
     c.timeoutSeconds = 300;
@@ -476,15 +503,22 @@ std::vector<Case> MerovinCases() {
            {Start(), List("+huge.bin"), Extract(), SharesSeen(4), Status(kPassed), List("-huge.bin"),
             State("policy:confirm select:all controls:enabled"), Written("huge.bin", "any", kSummer),
             Drop("huge.bin"), Exit()});
+  // The mnemonic of a held radio button changes nothing while the walk
+  // runs (it does when the dialog is idle): the walk keeps the policy it
+  // started with.
   longCase("long-m1-shows-shares", "long/zeros-3g-m1.arj",
-           {Start(), Extract(), SharesSeen(4), Status(kPassed), List("-zeros.bin"),
-            Written("zeros.bin", "any", kSummer), Drop("zeros.bin"), Exit()});
+           {Start(), AltKey('S'), State("policy:skip"), AltKey('C'), State("policy:confirm"), ExtractUntilShare(),
+            AltKey('S'), AltKey('O'), Status(kPassed), SharesSeen(4), List("-zeros.bin"),
+            State("policy:confirm select:all controls:enabled"), Written("zeros.bin", "any", kSummer),
+            Drop("zeros.bin"), Exit()});
   // "E&xit" and the close box posted while the member is written end the
-  // program before the member is complete.
-  longCase("long-stored-exit-stops", "long/stored-3g.arj",
-           {Start(), StopDuring(StopByExit), Unfinished("huge.bin", kLongMemberBytes)});
-  longCase("long-m1-close-box-stops", "long/zeros-3g-m1.arj",
-           {Start(), StopDuring(StopByCloseBox), Unfinished("zeros.bin", kLongMemberBytes)});
+  // program before the member is complete: its temporary goes, and a file
+  // of its name stays as it was (the tree check finds any file left).
+  longCase("long-stored-exit-keeps-file", "long/stored-3g.arj",
+           {Seed("huge.bin", "precious\r\n"), Start(), Click(kOverwrite), StopDuring(StopByExit),
+            Untouched("huge.bin")});
+  longCase("long-m1-close-box-leaves-nothing", "long/zeros-3g-m1.arj",
+           {Start(), StopDuring(StopByCloseBox), Absent("$OUT\\zeros.bin")});
 
   // ------------------------------------------------------------ many members
   // A sample of the status line is answered when the walk next takes its

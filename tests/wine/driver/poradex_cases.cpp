@@ -149,15 +149,22 @@ std::vector<Case> PoradexCases() {
   cases.push_back(made);
 
   // A member of seconds: -lh5- of 3 GiB of zeros.
+  // The mnemonic of the held "&Unselect All" changes nothing while the walk
+  // runs, and does when the dialog is idle.
   Case shares = Make("longmember", "long-lh5-shows-shares", "long/zeros-3g-lh5.lzh",
-                     {Start(), Extract(), SharesSeen(4), Status(kPassed), ListCount(1, 0),
-                      Written("zeros.bin", "any", kLongStamp), Drop("zeros.bin"), Exit()});
+                     {Start(), AltKey('U'), State("select:none"), ListCount(1, 0), AltKey('A'), State("select:all"),
+                      ListCount(1, 1), ExtractUntilShare(), AltKey('U'), Status(kPassed), SharesSeen(4), ListCount(1, 0),
+                      State("select:all controls:enabled"), Written("zeros.bin", "any", kLongStamp),
+                      Drop("zeros.bin"), Exit()});
   shares.timeoutSeconds = 300;
   cases.push_back(shares);
-  // Escape posted while the member is written ends the program before the
-  // member is complete.
-  Case escape = Make("longmember", "long-lh5-escape-stops", "long/zeros-3g-lh5.lzh",
-                     {Start(), StopDuring(StopByEscape), Unfinished("zeros.bin", "3221225472")});
+  // Escape posted while the member is written, after "&Yes" to the
+  // question, ends the program before the member is complete; the file it
+  // was to replace stays as it was, and no temporary is left.
+  Case escape = Make("longmember", "long-lh5-escape-after-yes-keeps-file", "long/zeros-3g-lh5.lzh",
+                     {Seed("zeros.bin", "precious\r\n"), Start(), Extract(),
+                      Ask("zeros.bin...already exists, overwrite?", AnswerYes), StopDuring(StopByEscape, true),
+                      Untouched("zeros.bin")});
   escape.timeoutSeconds = 300;
   cases.push_back(escape);
   Case cut = Make("poradex", "stub-cut-short", "",

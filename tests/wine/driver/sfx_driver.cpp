@@ -637,29 +637,47 @@ class CaseRun {
     return text.empty() ? "none" : text;
   }
 
-  // Presses "&Extract", waits until the status shows a share of the member
-  // written, then posts the way out that step.n names (1 "E&xit" clicked,
-  // 2 Escape, 3 the close box): the program must end before the member is.
-  void DoStopDuring(const Step& step) {
-    if (!SettleTo(Now::Idle, "about to press Extract")) return;
-    StartCommand(Control(IDOK), BM_CLICK);
+  // The way out that `how` names (StopBy), posted at once: "E&xit"
+  // clicked, Escape on a control of the dialog, or the close box.
+  void PostWayOut(int how) {
+    switch (how) {
+      case StopByExit: PostMessageW(Control(IDCANCEL), BM_CLICK, 0, 0); break;
+      case StopByEscape:
+        PostMessageW(Control(IDOK), WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(Control(IDOK), WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        break;
+      case StopByCloseBox: PostMessageW(main_, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    }
+  }
+
+  // Presses "&Extract" unless the walk already runs (m = 1: pressed, and the
+  // overwrite question answered), then waits until the status shows a share
+  // of the member written; the controls must be held by then.
+  bool AwaitShare(const Step& step) {
+    if (step.m == 0) {
+      if (!SettleTo(Now::Idle, "about to press Extract")) return false;
+      StartCommand(Control(IDOK), BM_CLICK);
+    }
     while (shares_.empty()) {
-      if (Exited() || TimedOut()) return Fail("the program ended or timed out before it showed a share");
+      if (Exited() || TimedOut()) {
+        Fail("the program ended or timed out before it showed a share");
+        return false;
+      }
       SampleStatus();
       Sleep(10);
     }
     Step held{Act::State, "controls:held"};
     held.m = 1;
     DoState(held);
+    return true;
+  }
+
+  // Once a share shows, posts the way out that step.n names: the program
+  // must end before the member is written in full.
+  void DoStopDuring(const Step& step) {
+    if (!AwaitShare(step)) return;
     DWORD posted = GetTickCount();
-    switch (step.n) {
-      case 1: PostMessageW(Control(IDCANCEL), BM_CLICK, 0, 0); break;
-      case 2:
-        PostMessageW(Control(IDOK), WM_KEYDOWN, VK_ESCAPE, 1);
-        PostMessageW(Control(IDOK), WM_KEYUP, VK_ESCAPE, 0xC0000001);
-        break;
-      case 3: PostMessageW(main_, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    }
+    PostWayOut(step.n);
     int shareWhenPosted = shares_.back();
     while (IsWindow(main_) && IsWindowVisible(main_) && !Exited() && !TimedOut()) Sleep(1);
     DWORD hidden = GetTickCount() - posted;
@@ -670,18 +688,14 @@ class CaseRun {
     if (shares_.back() >= 100) Fail("the member was written in full before the program ended");
   }
 
-  // What a stopped member may leave under its own name: a file cut short,
-  // told by its size alone, or none at all.
-  void DoUnfinished(const Step& step) {
-    NoteKnown(step.a);
-    std::string path = Join2(out_, step.a);
-    WIN32_FILE_ATTRIBUTE_DATA attributes;
-    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &attributes)) return;
-    uint64_t size = (static_cast<uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
-    printf("  %s left with %llu of the member's %s bytes\n", step.a.c_str(), static_cast<unsigned long long>(size),
-           step.b.c_str());
-    if (size >= std::stoull(step.b)) Fail(step.a + " holds the whole member: the stop came too late");
-    if (!DeleteFileW(Wide(path).c_str())) Fail("cannot remove " + step.a);
+  // A key pressed with Alt, as the keyboard sends it to the focused
+  // control; the dialog takes it as the mnemonic of a control. Two messages
+  // sent behind it return only once the program has taken it.
+  void DoAltKey(const Step& step) {
+    HWND target = Control(IDOK);
+    PostMessageW(target, WM_SYSKEYDOWN, static_cast<WPARAM>(step.n), 0x20000001);
+    PostMessageW(target, WM_SYSKEYUP, static_cast<WPARAM>(step.n), 0xE0000001);
+    for (int i = 0; i < 2; ++i) Send(main_, WM_NULL, 0, 0, nullptr);
   }
 
   // Settles and names what was found instead of the expected state.
@@ -773,7 +787,6 @@ class CaseRun {
         NoteKnown(step.a);
         if (!DeleteFileW(Wide(Join2(out_, step.a)).c_str())) Fail("cannot remove " + step.a);
         break;
-      case Act::Unfinished: DoUnfinished(step); break;
       case Act::Folder:
         NoteKnown(Deep(step.a));
         if (!IsFolder(Join2(out_, Deep(step.a)))) Fail("folder " + step.a + " does not exist");
@@ -802,6 +815,9 @@ class CaseRun {
           Fail("only " + std::to_string(samples_) + " status samples, expected at least " + std::to_string(step.n));
         break;
       case Act::StopDuring: DoStopDuring(step); break;
+      case Act::ExtractUntilShare: AwaitShare(step); break;
+      case Act::AltKey: DoAltKey(step); break;
+      case Act::PostNow: PostWayOut(step.n); break;
       case Act::Timed: {
         std::string clicks;
         for (double seconds : clickSeconds) {
@@ -1347,9 +1363,6 @@ Step Written(const std::string& path, const std::string& source, const std::stri
   return {Act::Written, path, source, dosStamp};
 }
 Step Drop(const std::string& path) { return {Act::Drop, path}; }
-Step Unfinished(const std::string& path, const std::string& memberBytes) {
-  return {Act::Unfinished, path, memberBytes};
-}
 Step Untouched(const std::string& path) { return {Act::Untouched, path}; }
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp) {
   return {Act::Marked, path, source, stamp};
@@ -1368,8 +1381,20 @@ Step NoShares(int samplesAtLeast) {
   step.n = samplesAtLeast;
   return step;
 }
-Step StopDuring(StopBy how) {
+Step StopDuring(StopBy how, bool walkRuns) {
   Step step{Act::StopDuring};
+  step.n = how;
+  step.m = walkRuns ? 1 : 0;
+  return step;
+}
+Step ExtractUntilShare() { return {Act::ExtractUntilShare}; }
+Step AltKey(char letter) {
+  Step step{Act::AltKey};
+  step.n = letter;
+  return step;
+}
+Step PostNow(StopBy how) {
+  Step step{Act::PostNow};
   step.n = how;
   return step;
 }

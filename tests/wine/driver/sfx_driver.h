@@ -49,13 +49,16 @@ enum class Act {
   Untouched,     // file a still holds its seeded bytes and seeded time
   Marked,        // file a of gigabytes: source b's size and marked regions, stamp c; then removed
   Drop,          // file a, checked already, is removed to free the disk (a file of gigabytes)
-  Unfinished,    // file a, if there, holds fewer than b bytes (a member cut short); it is removed
   Folder,        // folder a exists
   WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
   StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
   SharesSeen,    // at least n shares ("Extracting: ...  37%") were seen while the walks ran, each above the last
   NoShares,      // no share was seen, in at least n samples of the status line
-  StopDuring,    // press "&Extract", and once a share shows, post the way out n (StopBy); the program must end early
+  StopDuring,    // press "&Extract" (m = 1: pressed already), and once a share shows, post the way out n (StopBy);
+                 // the program must end early
+  ExtractUntilShare,  // press "&Extract" and wait until a share shows; the walk still runs
+  AltKey,        // Alt and key n (an upper-case letter) pressed on the dialog: a control's mnemonic
+  PostNow,       // post the way out n (StopBy) at once, while a window of the walk is open
   Timed,         // print how long the Start and Extract steps took (a = label)
   MapDrive,      // before Start: folder a in the output folder is the root of the spare drive $DRIVE
   Absent,        // nothing exists at the absolute path a ($OUT and the other names expanded)
@@ -132,12 +135,14 @@ Step Written(const std::string& path, const std::string& source, const std::stri
 Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
 Step Drop(const std::string& path);
-Step Unfinished(const std::string& path, const std::string& memberBytes);
 Step Folder(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
 Step SharesSeen(int atLeast);
 Step NoShares(int samplesAtLeast);
-Step StopDuring(StopBy how);
+Step StopDuring(StopBy how, bool walkRuns = false);
+Step ExtractUntilShare();
+Step AltKey(char letter);
+Step PostNow(StopBy how);
 Step Timed(const std::string& label);
 Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
