@@ -341,4 +341,9 @@ void WalkArchive(HWND dialog, bool listing) {
     EnableWindow(storedPaths, FALSE);
   }
   gSfx.walkRunning = false;
+  // Exit taken while members were written ended the dialog from inside the
+  // walk, whose own message taking may have eaten the message that was to
+  // wake the dialog's loop; a walk that ran inside a sent message (another
+  // program's click) returns to a loop that waits for a posted one.
+  if (!listing) PostMessageW(dialog, WM_NULL, 0, 0);
 }
