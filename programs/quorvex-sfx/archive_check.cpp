@@ -50,7 +50,7 @@ void CloseArchive() {
 bool FormWrittenName(MemberWork& work) {
   work.path[0] = 0;
   bool formed = !PathLeavesFolder(gSfx.member.name) && !gSfx.member.nameCut &&
-                AppendMemberPath(gSfx.member.name, work.path, kNameUnits);
+                !HoldsOverlongName(gSfx.member.name) && AppendMemberPath(gSfx.member.name, work.path, kNameUnits);
   const char16_t* shown = formed ? work.path + 1 : gSfx.member.name;  // past the leading "\"
   Utf8FromUnits(shown, work.name, sizeof work.name - 1);
   if (formed && gSfx.member.isFolder) AppendText("\\", work.name, sizeof work.name);
@@ -104,6 +104,13 @@ void JudgeMember(bool decode, bool stoppedEarlier, bool nameFormed, MemberWork& 
     verdict.problem = MemberNameRefused;
     verdict.reason = "name refused: it leads out of the destination folder, or holds a device name, a colon or a "
                      "character Windows refuses";
+    return;
+  }
+  // The stub tries no name with a part over 255 characters, folders
+  // included: the system would cut it or refuse it.
+  if (HoldsOverlongName(gSfx.member.name)) {
+    verdict.problem = MemberNameRefused;
+    verdict.reason = "name refused: a part of it is longer than 255 characters (\"Couldn't open...\")";
     return;
   }
   if (gSfx.member.isFolder) return;

@@ -200,6 +200,10 @@ PY
   # A name longer than the stub keeps: 2250 folders deep, 9007 bytes.
   "${java[@]}" long-name.lzh -lh5- 2 "$(printf 'dir/%.0s' {1..2250})end.txt" src/tree/readme.txt \
     short.txt src/tree/readme.txt >/dev/null || return 1
+  # A file name and a folder name of 300 characters: within what the stub
+  # keeps, beyond what a name may hold.
+  "${java[@]}" long-part.lzh -lh5- 2 "$(printf 'f%.0s' {1..300}).txt" src/tree/readme.txt \
+    "$(printf 'd%.0s' {1..300})/inside.txt" src/tree/readme.txt short.txt src/tree/readme.txt >/dev/null || return 1
 
   # A stored member of 2.5 GiB, sparse, with marks around 2^31 and at its end.
   mkdir -p src/huge
@@ -332,6 +336,9 @@ expect make-methods-damaged 1 "m-lh7-.txt: $reason_damaged" "8 members: 1 would 
   -- make methods-damaged.lzh
 expect make-long-name 1 "name refused: longer than the self-extractor keeps, so it may be cut" "!short.txt:" \
   "2 members: 1 would fail" -- make long-name.lzh
+expect make-long-part 1 "$(printf 'f%.0s' {1..300}).txt: name refused: a part of it is longer than 255 characters" \
+  "$(printf 'd%.0s' {1..300})\\inside.txt: name refused: a part of it is longer than 255" "!short.txt:" \
+  "3 members: 2 would fail" -- make long-part.lzh
 expect make-huge-member 0 "1 member: $all_good" "wrote huge.exe" -- make huge.arj
 expect_written make-huge-member-bytes huge.exe Merovin.exe huge.arj
 expect list-huge-member 0 "  2684354560  method 0 " -- list huge.exe
