@@ -120,6 +120,23 @@ std::vector<uint8_t> RandomCompleteLengths(std::mt19937& random, int n, int leav
   return code;
 }
 
+// Opens a stream of up to 3,000 random symbols of the code `lengths` with a
+// 12-bit mark 0xABC behind them; returns the symbols sent.
+std::vector<unsigned> OpenRandomSymbolStream(std::mt19937& random, int n, const std::vector<uint8_t>& lengths) {
+  PrefixCode code = MakePrefixCode(lengths);
+  BitWriter writer;
+  std::vector<unsigned> sent;
+  for (int i = 0; i < 3000; ++i) {
+    unsigned s = random() % n;
+    if (lengths[s] == 0) continue;
+    PutCode(writer, code, s);
+    sent.push_back(s);
+  }
+  writer.Put(0xABC, 12);
+  OpenMemberStream(writer.Bytes());
+  return sent;
+}
+
 // Every symbol of random complete codes, long codes included, decodes to
 // itself with its own length consumed, over tables and trees left dirty by
 // the build before.
@@ -133,17 +150,7 @@ TEST_F(DecodeTableTest, RandomCompleteCodesRoundTrip) {
     int leaves = 2 + static_cast<int>(random() % (n - 1));
     std::vector<uint8_t> lengths = RandomCompleteLengths(random, n, leaves);
     ASSERT_TRUE(BuildDecodeTable(n, lengths.data(), bits, table.data()));
-    PrefixCode code = MakePrefixCode(lengths);
-    BitWriter writer;
-    std::vector<unsigned> sent;
-    for (int i = 0; i < 3000; ++i) {
-      unsigned s = random() % n;
-      if (lengths[s] == 0) continue;
-      PutCode(writer, code, s);
-      sent.push_back(s);
-    }
-    writer.Put(0xABC, 12);
-    OpenMemberStream(writer.Bytes());
+    std::vector<unsigned> sent = OpenRandomSymbolStream(random, n, lengths);
     ResetBitReader();
     for (unsigned s : sent) ASSERT_EQ(DecodeWithTable(table.data(), bits, n, lengths.data()), s);
     ASSERT_EQ(GetBits(12), 0xABCu);
@@ -169,17 +176,7 @@ TEST_F(DecodeTableTest, LookupResolvesShortCodesOverAStaleTable) {
     int leaves = 2 + static_cast<int>(random() % (n - 1));
     std::vector<uint8_t> lengths = RandomCompleteLengths(random, n, leaves);
     ASSERT_TRUE(BuildDecodeTable(n, lengths.data(), bits, table.data(), lookup.data()));
-    PrefixCode code = MakePrefixCode(lengths);
-    BitWriter writer;
-    std::vector<unsigned> sent;
-    for (int i = 0; i < 3000; ++i) {
-      unsigned s = random() % n;
-      if (lengths[s] == 0) continue;
-      PutCode(writer, code, s);
-      sent.push_back(s);
-    }
-    writer.Put(0xABC, 12);
-    OpenMemberStream(writer.Bytes());
+    std::vector<unsigned> sent = OpenRandomSymbolStream(random, n, lengths);
     ResetBitReader();
     for (unsigned s : sent) {
       unsigned entry = lookup[gBitReader.bitBuffer >> (16 - bits)];
