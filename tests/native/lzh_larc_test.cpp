@@ -1,7 +1,8 @@
-// LArc's methods on hand-built streams: -lz5-'s flag bytes and its ring's
-// starting pattern, -lzs-'s bit stream over a ring of spaces, matches that
-// overlap or cross the ring's end, the last match cut at the original
-// size, and streams that end before it; -lz4- is stored.
+// LArc's methods on hand-built streams, each read by lhasa as well:
+// -lz5-'s flag bytes and its ring's starting pattern, -lzs-'s bit stream
+// over a ring of spaces, matches that overlap or cross the ring's end, the
+// last match cut at the original size, and streams that end before it;
+// -lz4- is stored.
 #include <gtest/gtest.h>
 
 #include "bit_writer.h"
@@ -76,8 +77,16 @@ struct LarcCase {
   Bytes expected;
 };
 
+// Each case is first read by lhasa, the second opinion on what the stream
+// holds (the rings' starting patterns above all), then by Poradex at every
+// header level.
 void ExpectEveryCaseExtracts(const char* method, const std::vector<LarcCase>& cases) {
   for (const LarcCase& c : cases) {
+    {
+      SCOPED_TRACE(std::string(c.what) + ", read by lhasa");
+      TempFile alone(ArchiveBytes({LarcMember(method, c.packed, c.expected)}));
+      EXPECT_EQ(LhasaPrints(alone.path), c.expected);
+    }
     for (int level = 0; level <= 3; ++level) {
       SCOPED_TRACE(std::string(c.what) + ", level " + std::to_string(level));
       Member m = LarcMember(method, c.packed, c.expected, level);
