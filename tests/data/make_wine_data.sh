@@ -402,10 +402,12 @@ if lhasa t "$out/lzh/damaged-cut-data.lzh" >/dev/null 2>&1; then echo "lhasa pas
   lhasa pq "$out/lzhfix/lhx.lzh" "$name" | cmp -s - "$name" ||
     { echo "make_wine_data.sh: lhasa reads $name of lhx.lzh otherwise" >&2; exit 1; }
 done)
-(cd "$src/lz4" && for name in bytes.bin larc.txt; do
-  lhasa pq "$out/lzhfix/lz4.lzh" "$name" | cmp -s - "$name" ||
-    { echo "make_wine_data.sh: lhasa reads $name of lz4.lzh otherwise" >&2; exit 1; }
-done)
-[[ $(lhasa v "$out/lzhfix/lz4.lzh" | grep -c -- '-lz4-') == 2 ]] ||
-  { echo "make_wine_data.sh: lz4.lzh holds no two -lz4- members" >&2; exit 1; }
+for set in lz4 lz4-unix; do
+  (cd "$src/$set" && for name in *; do
+    lhasa pq "$out/lzhfix/$set.lzh" "$name" | cmp -s - "$name" ||
+      { echo "make_wine_data.sh: lhasa reads $name of $set.lzh otherwise" >&2; exit 1; }
+  done) || exit 1
+  [[ $(lhasa v "$out/lzhfix/$set.lzh" | grep -c -- '-lz4-') == 2 ]] ||
+    { echo "make_wine_data.sh: $set.lzh holds no two -lz4- members" >&2; exit 1; }
+done
 echo "wine test data in $out"

@@ -71,6 +71,7 @@ std::vector<Case> PoradexCases() {
       {"mac", "+Read Me|+plain.txt", 2, kUnixStamp},
       {"mac-dos", "+Old Mac", 1, kDosStamp},
       {"lz4", "+bytes.bin|+larc.txt", 2, kDosStamp},
+      {"lz4-unix", "+level2.txt|+level3.txt", 2, kUnixStamp},
   };
   for (const Fixture& f : fixtures) {
     cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",
