@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include "bit_writer.h"
 #include "lzh_builder.h"
 
 namespace {
@@ -305,6 +306,34 @@ TEST(LzhMacBinary, DataForkIsWrittenWhenEveryFieldAgrees) {
   WalkResult walk = WalkBytes(ArchiveBytes({dos}));
   ASSERT_EQ(walk.members.size(), 1u);
   EXPECT_EQ(walk.members[0].output, data);
+}
+
+// The MacBinary form is a property of the stream, not of the method: a
+// compressed member is read alike; the checksum still covers the whole
+// stream. A file whose forks are both empty is an empty file.
+TEST(LzhMacBinary, CompressedMembersAndEmptyForks) {
+  Bytes data = Text("the data fork, packed with -lh5-"), resource(150, 0x3C);
+  Bytes stream = MacBinaryStream("Read Me", data, resource);
+  StaticBlock block = FlatBlock(14, 4);
+  BitWriter writer;
+  PutBlockHeader(writer, static_cast<unsigned>(stream.size()), block);
+  BlockWriter symbols(writer, block);
+  symbols.Literals(stream);
+  writer.Put(0, 16);
+  Member packed = MacMember(writer.Bytes());
+  packed.method = "-lh5-";
+  packed.originalSize = static_cast<int64_t>(stream.size());
+  packed.crc = BitwiseCrc16(stream);
+  packed.crcGiven = true;
+
+  Member empty = MacMember(MacBinaryStream("Empty", {}, {}), 2, "Empty");
+  WalkResult walk = WalkBytes(ArchiveBytes({packed, empty, Named("after.txt", "after", 2)}));
+  ASSERT_EQ(walk.members.size(), 3u);
+  EXPECT_TRUE(walk.members[0].extracted);
+  EXPECT_EQ(walk.members[0].output, data);
+  EXPECT_TRUE(walk.members[1].extracted);
+  EXPECT_EQ(walk.members[1].output, Bytes());
+  EXPECT_EQ(walk.members[2].output, Text("after"));
 }
 
 // One field that disagrees, or another MacBinary version: the stream is
