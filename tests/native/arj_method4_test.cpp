@@ -193,4 +193,46 @@ TEST(ArjMethod4Test, MatchesFromBeforeTheFirstByteReadZeros) {
   ExpectExtracted(RunMember(MerovinMethod(4), 4, writer.Bytes(), 10, expected), expected);
 }
 
+// Codes of every width across the ends of the input chunks, at the bit
+// offsets a random mix gives them, matches from before the first byte amid
+// a long member, and a last match cut by the original size: most symbols
+// are decoded in runs without the tests per code, so the bounds of those
+// runs are what this exercises.
+TEST(ArjMethod4Test, CodesAcrossChunkEndsAndZerosAmidTheMember) {
+  // The lowest distance of each position code width, and one past the last.
+  const unsigned kWidthBase[] = {1, 513, 1537, 3585, 7681, 15873};
+  for (unsigned seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    BitWriter writer;
+    std::vector<uint8_t> bytes;
+    for (int symbol = 0; symbol < 60000 + static_cast<int>(seed) * 7; ++symbol) {
+      if (bytes.empty() || random() % 2 == 0) {
+        uint8_t byte = static_cast<uint8_t>(random());
+        PutMethod4Literal(writer, byte);
+        bytes.push_back(byte);
+        continue;
+      }
+      unsigned length = random() % 8 == 0 ? 3 + random() % 254 : 3 + random() % 14;
+      unsigned width = random() % 5;
+      unsigned distance = kWidthBase[width] + random() % (kWidthBase[width + 1] - kWidthBase[width]);
+      PutMethod4Match(writer, length, distance);
+      // A distance beyond the bytes produced so far (only possible before
+      // the window comes round) reads the zeros it started with.
+      for (unsigned i = 0; i < length; ++i)
+        bytes.push_back(bytes.size() >= distance ? bytes[bytes.size() - distance] : 0);
+    }
+    // The longest match cut short by the original size, with more data
+    // behind it: a run must end before a symbol that wants more than the
+    // member has left.
+    PutMethod4Match(writer, 256, 3000);
+    for (int i = 0; i < 256; ++i) bytes.push_back(bytes[bytes.size() - 3000]);
+    bytes.resize(bytes.size() - 1 - seed);
+    for (int i = 0; i < 200; ++i) PutMethod4Literal(writer, 'z');
+    ASSERT_GT(writer.Bytes().size(), 3u * kArchiveChunkBytes);
+    ExpectExtracted(RunMember(MerovinMethod(4), 4, writer.Bytes(), static_cast<int32_t>(bytes.size()), bytes),
+                    bytes);
+  }
+}
+
 }  // namespace
