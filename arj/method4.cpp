@@ -70,54 +70,26 @@ SFX_STEP unsigned ReadLengthCode(Method4Bits& bits) { return ReadPrefixCode(bits
 // (0 to 15871).
 SFX_STEP unsigned ReadPositionCode(Method4Bits& bits) { return ReadPrefixCode(bits, 9, 13); }
 
-// ---- Stretches: most of a member, decoded with no test per step ----
+// ---- Runs: most of a member, decoded with no test per code ----
 // While the input chunk holds enough bytes, the window has room for the
 // longest match and the member wants at least that many more bytes, a
 // symbol can neither reach the chunk's end, nor fill the window, nor be
 // cut at the original size, nor change what MemberMustStop says (only the
-// byte reader past a chunk and WriteOutput do). A stretch is a run of
+// byte reader past a chunk and WriteOutput do). A run is a stretch of
 // symbols for which all of that is known at its start.
 
 // A match's two codes: 7 + 7 bits of length, 4 + 13 of position.
-const int kLongestMatchBits = 31;
+const int kLongestSymbolBits = 31;
 const int kLongestLengthBits = 14;
 const int kLongestPositionBits = 17;
-const int kLongestMatch = 256;
-// The pieces of 8 bytes a match is copied in write up to 7 bytes beyond
-// it, which later symbols write over before anything reads them.
-const int kCopyOvershoot = 7;
-// A refill leaves at least this many bits in view.
-const int kRefilledBits = kBitWordBits - 8;
-// Where that covers a whole match (natively), the reader is refilled after
-// every symbol without a test; else (the stubs' 32-bit word) only when the
-// next code might not be in view, which saves more than the test costs.
-const bool kRefillAlways = kRefilledBits >= kLongestMatchBits;
+const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
+// A match source this far back or nearer has a copy in pieces.
+const int kNearestPiecesSource = 8;
 
-// The load goes a word past the bits taken, so it must lie inside the chunk
-// (see StretchBytes).
-SFX_STEP void RefillWithinChunk(BitWord& bits, int& count, const uint8_t*& next) {
-  bits |= LoadBigEndianWord(next) >> count;
-  next += (kBitWordBits - 1 - count) >> 3;
-  count |= kRefilledBits;
-}
-
-// Refills unless `need` bits are in view, or the word always is.
-SFX_STEP void RefillForCode(BitWord& bits, int& count, const uint8_t*& next, int need) {
-  if (kRefillAlways || count < need) RefillWithinChunk(bits, count, next);
-}
-
-// The bytes a stretch starting now may produce; 0 or less when no stretch
-// fits. Each symbol produces at least one byte, so this also bounds its
-// symbols. A symbol takes at most 31 bits and the reader holds less than a
-// word of bits beyond what the symbols took, so each of a stretch's loads
-// stays inside the chunk while it has symbols <= (bytes left in the chunk
-// - 2 words) / 4.
-SFX_STEP int StretchBytes(int windowPos, uint64_t left) {
-  const ArchiveInput& input = gSfx.archiveInput;
-  int inChunk = static_cast<int>(input.filled) - (input.position + 1);
-  int spare = inChunk - 2 * static_cast<int>(sizeof(BitWord));
-  if (spare < 4) return 0;
-  int most = static_cast<int>(static_cast<unsigned>(spare) / 4);
+// The bytes a run starting now may produce; 0 or less when no run fits.
+// Each symbol produces at least one byte, so this also bounds its symbols.
+SFX_STEP int RunBytes(int windowPos, uint64_t left) {
+  int most = SymbolsWithinChunk(kLongestSymbolBits);
   // The pieces of a match never write beyond the longest match.
   int room = kWindowBytes - kLongestMatch - windowPos;
   if (room < most) most = room;
@@ -128,74 +100,55 @@ SFX_STEP int StretchBytes(int windowPos, uint64_t left) {
   return most;
 }
 
-// Copies a match whose source lies at least 8 bytes away and leaves room
-// behind both ends: 8 bytes a piece, in order, so that a piece reads only
-// bytes that earlier pieces have written or that this copy does not write.
-SFX_STEP void CopyMatchInPieces(uint8_t* to, const uint8_t* from, int length) {
-  memcpy(to, from, 8);
-  for (int k = 8; k < length; k += 8) memcpy(to + k, from + k, 8);
-}
-
-// Decodes symbols while the window position is below `stop`.
-SFX_STEP void RunStretch(Method4Bits& staged, uint8_t* window, int& windowPos, int stop) {
-  ArchiveInput& input = gSfx.archiveInput;
-  const uint8_t* start = input.buffer + input.position + 1;
-  const uint8_t* next = start;
-  BitWord bits = staged.stream.bits;
-  int count = staged.stream.count;
+// Decodes symbols while the window position is below `stop`. Distances
+// reach back 15,872 bytes at most, far short of the window.
+SFX_STEP void RunSymbols(Method4Bits& staged, uint8_t* window, int& windowPos, int stop) {
+  ChunkBits in = BeginChunkBits(staged.stream, kRefillOnce ? kRefilledBits : kLongestLengthBits);
   int stage = staged.count;
-  if (count < kRefilledBits) RefillWithinChunk(bits, count, next);
   uint8_t* out = window + windowPos;
   uint8_t* const end = window + stop;
   while (out < end) {
-    if (static_cast<intptr_t>(bits) >= 0) {
+    if (static_cast<intptr_t>(in.bits) >= 0) {
       // A 0 bit and the literal's 8 bits.
-      *out++ = static_cast<uint8_t>(bits >> (kBitWordBits - 9));
-      bits <<= 9;
-      count -= 9;
+      *out++ = static_cast<uint8_t>(in.bits >> (kBitWordBits - 9));
+      FillBits(in, 9);
       stage = StageMethod4Field(StageMethod4Prefix(stage, 7, 1), 8);
-      RefillForCode(bits, count, next, kLongestLengthBits);
+      RefillForCode(in, kLongestLengthBits, kRefillOnce);
       continue;
     }
     // The length code: 1 to 7 bits of prefix, a field of as many bits as
     // it has 1 bits.
-    int ones = LeadingOnes(bits, 7);
+    int ones = LeadingOnes(in.bits, 7);
     int prefix = ones < 7 ? ones + 1 : 7;
     int length = static_cast<int>((1u << ones) + 1 +
-                                  static_cast<unsigned>((bits << prefix) >> (kBitWordBits - ones)));
-    bits <<= prefix + ones;
-    count -= prefix + ones;
+                                  static_cast<unsigned>((in.bits << prefix) >> (kBitWordBits - ones)));
+    FillBits(in, prefix + ones);
     stage = StageMethod4Field(StageMethod4Prefix(stage, 7, prefix), ones);
-    if (!kRefillAlways) RefillForCode(bits, count, next, kLongestPositionBits);
+    if (!kRefillOnce) RefillForCode(in, kLongestPositionBits, false);
     // The position code: 1 to 4 bits of prefix, a field of 9 to 13 bits.
-    ones = LeadingOnes(bits, 4);
+    ones = LeadingOnes(in.bits, 4);
     prefix = ones < 4 ? ones + 1 : 4;
     int width = 9 + ones;
     int distance = static_cast<int>((((1u << ones) - 1) << 9) +
-                                    static_cast<unsigned>((bits << prefix) >> (kBitWordBits - width)));
-    bits <<= prefix + width;
-    count -= prefix + width;
+                                    static_cast<unsigned>((in.bits << prefix) >> (kBitWordBits - width)));
+    FillBits(in, prefix + width);
     stage = StageMethod4Field(StageMethod4Prefix(stage, 4, prefix), width);
-    RefillForCode(bits, count, next, kLongestLengthBits);
+    RefillForCode(in, kLongestLengthBits, kRefillOnce);
     int pos = static_cast<int>(out - window);
     int source = pos - distance - 1;
     if (source < 0) source += kWindowBytes;
-    if (distance >= 7 && source + length + kCopyOvershoot <= kWindowBytes) {
+    if (distance + 1 >= kNearestPiecesSource && source + length + 7 <= kWindowBytes) {
       CopyMatchInPieces(out, window + source, length);
       out += length;
     } else {
       // A short distance or a source at the window's end; the write side
-      // cannot reach the window's end (see StretchBytes).
+      // cannot reach the window's end (see RunBytes).
       CopyInWindow(window, pos, source, length);
       out = window + pos;
     }
   }
   windowPos = static_cast<int>(out - window);
-  int taken = static_cast<int>(next - start);
-  input.position = static_cast<uint16_t>(input.position + taken);
-  input.remaining -= taken;
-  staged.stream.bits = bits;
-  staged.stream.count = count;
+  EndChunkBits(in, staged.stream);
   staged.count = stage;
 }
 
@@ -211,10 +164,10 @@ DecodeStatus DecodeArjMethod4() {
   int r = 0;
   uint64_t left = gSfx.member.originalSize;
   while (left > 0 && !MemberMustStop()) {
-    int stretch = StretchBytes(r, left);
-    if (stretch > 0) {
+    int run = RunBytes(r, left);
+    if (run > 0) {
       int from = r;
-      RunStretch(bits, window, r, r + stretch);
+      RunSymbols(bits, window, r, r + run);
       left -= static_cast<unsigned>(r - from);
       continue;
     }

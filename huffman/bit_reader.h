@@ -130,3 +130,106 @@ SFX_STEP unsigned GetBits(WideBits& bits, int n) {
   FillBits(bits, n);
   return value;
 }
+
+// ---- Runs of symbols inside the input chunk ----
+// A decoder that knows, before a run of symbols, that every load the run
+// makes lies inside ArchiveInput's chunk reads through ChunkBits: the wide
+// reader and the chunk position in locals, refilled with no test of the
+// chunk's end, its bits consumed with no refill test at all. All 64 (32)
+// bits of the word are then the stream's true bits.
+struct ChunkBits {
+  BitWord bits;
+  int count;
+  const uint8_t* next;   // the first byte not taken into `bits`
+  const uint8_t* start;  // `next` when the run began
+};
+
+// A refill leaves at least this many bits in view.
+const int kRefilledBits = kBitWordBits - 8;
+
+// The load goes a word past the bits taken, so it must lie inside the
+// chunk; count must stay below the word's width for the shift.
+SFX_STEP void RefillWithinChunk(ChunkBits& in) {
+  in.bits |= LoadBigEndianWord(in.next) >> in.count;
+  in.next += (kBitWordBits - 1 - in.count) >> 3;
+  in.count |= kRefilledBits;
+}
+
+// Where a refill covers every code of a symbol (`symbolBits`), a run
+// refills once per symbol without a test; else (the stubs' 32-bit word)
+// before each code that might not be in view, which saves more than the
+// test costs.
+constexpr bool RefillsOncePerSymbol(int symbolBits) { return kRefilledBits >= symbolBits; }
+
+// Refills unless `need` bits are in view, or always where `always`.
+SFX_STEP void RefillForCode(ChunkBits& in, int need, bool always) {
+  if (always || in.count < need) RefillWithinChunk(in);
+}
+
+// The bytes of the chunk not yet taken.
+SFX_STEP int BytesLeftInChunk() {
+  const ArchiveInput& input = gSfx.archiveInput;
+  return static_cast<int>(input.filled) - (input.position + 1);
+}
+
+// The symbols a run may decode before its loads could pass the chunk's
+// end, when each symbol takes at most symbolBits. The reader holds less
+// than a word of bits beyond those the symbols took, and began with 16 or
+// more in view, so after N symbols it has taken at most
+// (symbolBits * N + 8 * word - 17) / 8 bytes; its next load reads a word
+// more. Rounding the bits per symbol up to whole bytes leaves 2 words.
+SFX_STEP int SymbolsWithinChunk(int symbolBits) {
+  int spare = BytesLeftInChunk() - 2 * static_cast<int>(sizeof(BitWord));
+  int perSymbol = (symbolBits + 7) / 8;
+  return spare < perSymbol ? 0 : static_cast<int>(static_cast<unsigned>(spare) / perSymbol);
+}
+
+SFX_STEP ChunkBits BeginChunkBits(const WideBits& bits, int refillBelow) {
+  const ArchiveInput& input = gSfx.archiveInput;
+  ChunkBits in;
+  in.bits = bits.bits;
+  in.count = bits.count;
+  in.start = input.buffer + input.position + 1;
+  in.next = in.start;
+  // A full word: its last byte is given back, so that the shift of a refill
+  // stays below the word's width.
+  if (in.count == kBitWordBits) {
+    in.count -= 8;
+    --in.next;
+  }
+  if (in.count < refillBelow) RefillWithinChunk(in);
+  return in;
+}
+
+// Hands the run's reader back; a run ends with 16 bits or more in view, as
+// WideBits keeps them.
+SFX_STEP void EndChunkBits(const ChunkBits& in, WideBits& bits) {
+  ArchiveInput& input = gSfx.archiveInput;
+  int taken = static_cast<int>(in.next - in.start);
+  input.position = static_cast<uint16_t>(input.position + taken);
+  input.remaining -= static_cast<uint64_t>(static_cast<int64_t>(taken));
+  bits.bits = in.bits;
+  bits.count = in.count;
+}
+
+SFX_STEP unsigned PeekBits16(const ChunkBits& in) {
+  return static_cast<unsigned>(in.bits >> (kBitWordBits - 16));
+}
+
+SFX_STEP void FillBits(ChunkBits& in, int n) {
+  in.bits <<= n;
+  in.count -= n;
+}
+
+SFX_STEP unsigned GetBits(ChunkBits& in, int n) {
+  unsigned value = PeekBits16(in) >> (16 - n);
+  FillBits(in, n);
+  return value;
+}
+
+// The next n (0 to 24) bits, with at least n in view.
+SFX_STEP unsigned GetLongBits(ChunkBits& in, int n) {
+  unsigned value = static_cast<unsigned>((in.bits >> (kBitWordBits - 25)) >> (25 - n));
+  FillBits(in, n);
+  return value;
+}

@@ -85,3 +85,19 @@ SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int leng
   }
   windowPos = pos;
 }
+
+// The longest match the LZ77 decoders copy.
+const int kLongestMatch = 256;
+
+// A run's copy of a match (see ChunkBits), 8 bytes a piece and in order,
+// so that with the source 8 bytes or more behind (or ahead, a window
+// less) a piece reads only bytes that earlier pieces have written or that
+// this copy does not write. The last piece may write up to 7 bytes past
+// the match, never past the longest match from its start; later symbols
+// write over them before they are read, unless a source reaches back to
+// them: the distance must stay 8 bytes or more short of the window.
+// Reads as far past the source.
+SFX_STEP void CopyMatchInPieces(uint8_t* to, const uint8_t* from, int length) {
+  memcpy(to, from, 8);
+  for (int k = 8; k < length; k += 8) memcpy(to + k, from + k, 8);
+}

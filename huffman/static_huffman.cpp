@@ -73,18 +73,33 @@ void FillTable(uint16_t* table, int entries, unsigned symbol) {
   for (int i = 0; i < entries; ++i) table[i] = static_cast<uint16_t>(symbol);
 }
 
+// The symbol of a code the lookup does not resolve, from the next 16 bits:
+// a tree root's walk, or the single-symbol form. Kept out of the loops,
+// which reach it from four places and seldom.
+__attribute__((noinline)) unsigned ResolveFromTable(unsigned bits, const uint16_t* table, int tableBits,
+                                                    unsigned n) {
+  unsigned v = table[bits >> (16 - tableBits)];
+  for (unsigned mask = 1u << (15 - tableBits); v >= n; mask >>= 1)
+    v = (bits & mask) ? gTreeStore.rightChild[v] : gTreeStore.leftChild[v];
+  return v;
+}
+
 // The window loop reads a code through the lookup beside its table (see
 // BuildDecodeTable): an entry at or above kLookupLengthUnit resolves it at
 // once. Tree roots and the single-symbol form (whose length is 0) keep the
-// table's entry and go through DecodeWithTable.
-SFX_STEP unsigned DecodeWithLookup(WideBits& reader, const uint16_t* lookup, const uint16_t* table,
+// table's entry and go through the table.
+template <typename Reader>
+SFX_STEP unsigned DecodeWithLookup(Reader& reader, const uint16_t* lookup, const uint16_t* table,
                                    int tableBits, unsigned n, const uint8_t* lengths) {
-  unsigned entry = lookup[PeekBits16(reader) >> (16 - tableBits)];
+  unsigned bits = PeekBits16(reader);
+  unsigned entry = lookup[bits >> (16 - tableBits)];
   if (entry >= kLookupLengthUnit) {
     FillBits(reader, static_cast<int>(entry / kLookupLengthUnit));
     return entry % kLookupLengthUnit;
   }
-  return DecodeWithTable(reader, table, tableBits, n, lengths);
+  unsigned v = ResolveFromTable(bits, table, tableBits, n);
+  FillBits(reader, lengths[v]);
+  return v;
 }
 
 void ClearLengths(uint8_t* lengths, unsigned from, unsigned to) {
@@ -216,6 +231,88 @@ SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
   return (1u << (j - 1)) + (high | GetBits(reader, extra));
 }
 
+// ---- Runs: most of a block, decoded with no test per code ----
+// While the input chunk holds enough bytes, the window has room for the
+// longest match, the block has symbols left and the member wants at least
+// the longest match more, a symbol can neither reach the chunk's end, nor
+// fill the window, nor end the block, nor be cut at the original size,
+// nor change what MemberMustStop says (only the byte reader past a chunk
+// and WriteOutput do). A run is a stretch of symbols for which all of that
+// is known at its start.
+
+// A symbol's codes: the symbol, the position and (-lhx-) up to 18 extra bits.
+const int kLongestExtraBits = 18;
+const int kLongestSymbolBits = 2 * kLongestCode + kLongestExtraBits;
+const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
+// Natively only. In the stubs' 32-bit build the runs measured a tenth faster
+// on ARJ -m1 under Wine and no faster on -lh5-, but cost each stub some
+// 1,000 bytes of code, more than Poradex has left below its limit.
+const bool kRunsTaken = kRefillOnce;
+
+// The bytes a run starting now may produce; 0 or less when no run fits.
+// Each symbol produces at least one byte, so this also bounds its symbols.
+SFX_STEP int RunBytes(int windowPos, int windowBytes, uint64_t left, unsigned blockRemaining) {
+  int most = SymbolsWithinChunk(kLongestSymbolBits);
+  // The pieces of a match never write beyond the longest match.
+  int room = windowBytes - kLongestMatch - windowPos;
+  if (room < most) most = room;
+  if (most <= 0) return 0;
+  if (blockRemaining < static_cast<unsigned>(most)) most = static_cast<int>(blockRemaining);
+  // A symbol that starts with at least the longest match still to go is
+  // never cut.
+  if (left < static_cast<uint64_t>(most) + (kLongestMatch - 1))
+    most = static_cast<int>(left) - (kLongestMatch - 1);
+  return most;
+}
+
+// Decodes symbols while the window position is below `stop`; false when a
+// distance reaches beyond the window, before that match is copied.
+SFX_STEP bool RunSymbols(const BlockTables& tables, WideBits& reader, uint8_t* window, int windowBytes,
+                         int& windowPos, int stop, unsigned& blockRemaining) {
+  ChunkBits in = BeginChunkBits(reader, kRefillOnce ? kRefilledBits : kLongestCode);
+  uint8_t* out = window + windowPos;
+  uint8_t* const end = window + stop;
+  unsigned symbols = 0;
+  bool intact = true;
+  while (out < end) {
+    ++symbols;
+    unsigned c = DecodeWithLookup(in, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,
+                                  kSymbolCount, tables.symbolLengths);
+    if (c < 256) {
+      *out++ = static_cast<uint8_t>(c);
+      RefillForCode(in, kLongestCode, kRefillOnce);
+      continue;
+    }
+    int length = static_cast<int>(c) - 253;
+    if (!kRefillOnce) RefillForCode(in, kLongestCode, false);
+    unsigned j = DecodeWithLookup(in, tables.positionLookup, tables.positionTable, kSmallTableBits,
+                                  tables.positionCount, tables.positionLengths);
+    unsigned d = 0;
+    if (j != 0) {
+      if (!kRefillOnce) RefillForCode(in, kLongestExtraBits, false);
+      d = (1u << (j - 1)) + GetLongBits(in, static_cast<int>(j) - 1);
+    }
+    RefillForCode(in, kLongestCode, kRefillOnce);
+    if (d >= static_cast<unsigned>(windowBytes)) {
+      intact = false;
+      break;
+    }
+    // Copied exactly, without the pieces past its end that method 4 allows
+    // itself: here a distance may reach back a whole window, to the bytes
+    // just past the write position. The write side cannot reach the
+    // window's end (see RunBytes).
+    int pos = static_cast<int>(out - window);
+    int source = pos - static_cast<int>(d) - 1;
+    if (source < 0) source += windowBytes;
+    CopyInWindow(window, pos, source, length, windowBytes);
+    out = window + pos;
+  }
+  windowPos = static_cast<int>(out - window);
+  blockRemaining -= symbols;
+  EndChunkBits(in, reader);
+  return intact;
+}
+
 const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
   for (const PositionAlphabet& row : kPositionAlphabets)
     if (row.method == method) return &row;
@@ -242,6 +339,17 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes
         break;
       }
       blockRemaining = block.blockRemaining;
+    }
+    int run = kRunsTaken ? RunBytes(windowPos, windowBytes, left, blockRemaining) : 0;
+    if (run > 0) {
+      int from = windowPos;
+      bool intact = RunSymbols(tables, reader, window, windowBytes, windowPos, windowPos + run, blockRemaining);
+      left -= static_cast<unsigned>(windowPos - from);
+      if (!intact) {
+        damaged = true;
+        break;
+      }
+      continue;
     }
     --blockRemaining;
     unsigned c = DecodeWithLookup(reader, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,

@@ -2,6 +2,7 @@
 // reached through DecodeMember as the driver reaches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "bit_writer.h"
@@ -509,6 +510,74 @@ TEST(StaticHuffmanTest, MethodWithoutPositionParametersFails) {
   BlockWriter(writer, block).Literal('x');
   MethodEntry entry = {'8', DecodeStaticHuffman, 65536};
   EXPECT_FALSE(RunMember(entry, '8', writer.Bytes(), 1, {'x'}).completed);
+}
+
+// A complete prefix code over `count` symbols with lengths up to 16: leaves
+// split at random, so that some codes are longer than the lookup resolves.
+std::vector<uint8_t> RandomCompleteLengths(std::mt19937& random, int count) {
+  std::vector<uint8_t> lengths = {0};
+  while (static_cast<int>(lengths.size()) < count) {
+    size_t leaf = random() % lengths.size();
+    if (lengths[leaf] == 16) continue;
+    lengths.push_back(++lengths[leaf]);
+  }
+  std::shuffle(lengths.begin(), lengths.end(), random);
+  return lengths;
+}
+
+// Codes of random lengths up to 16 (some through the table's trees) across
+// the ends of the input chunks and over several windows, copies from the
+// oldest bytes of the window among the others, and the longest copy cut by
+// the original size with data behind it: most symbols are decoded in runs
+// without the tests per code, so the bounds of those runs are what this
+// exercises. Then a distance beyond the window amid a long block.
+TEST(StaticHuffmanTest, DeepCodesAcrossChunkEndsAndWindows) {
+  for (unsigned seed = 0; seed < 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    BitWriter writer;
+    ExpectedOutput expected;
+    for (int b = 0; b < 4; ++b) {
+      StaticBlock block;
+      block.symbolLengths = RandomCompleteLengths(random, 510);
+      block.positionLengths = RandomCompleteLengths(random, 17);
+      const unsigned symbols = 30000;
+      PutBlockHeader(writer, symbols, block);
+      BlockWriter symbolsOut(writer, block);
+      for (unsigned i = 0; i < symbols; ++i) {
+        size_t produced = expected.bytes.size();
+        if (b == 3 && i == symbols - 200) {
+          expected.Copy(symbolsOut, 256, static_cast<unsigned>(std::min<size_t>(produced - 1, 5000)));
+          expected.bytes.resize(expected.bytes.size() - 1 - seed);
+          for (; i < symbols; ++i) symbolsOut.Literal('z');
+          break;
+        }
+        if (produced == 0 || random() % 2 == 0) {
+          expected.Literal(symbolsOut, static_cast<uint8_t>(random()));
+          continue;
+        }
+        unsigned limit = static_cast<unsigned>(std::min<size_t>(produced - 1, kWindow - 1));
+        unsigned d = random() % 16 == 0 ? limit - random() % 9 : random() % (limit + 1);
+        expected.Copy(symbolsOut, random() % 8 == 0 ? 3 + random() % 254 : 3 + random() % 14,
+                      std::min(d, limit));
+      }
+    }
+    ASSERT_GT(writer.Bytes().size(), 3u * kArchiveChunkBytes);
+    ExpectExtracted(RunArj(writer, expected.bytes), expected.bytes);
+  }
+
+  BitWriter writer;
+  StaticBlock block = FlatBlock();
+  PutBlockHeader(writer, 5000, block);
+  BlockWriter symbolsOut(writer, block);
+  std::mt19937 random(9);
+  std::vector<uint8_t> before = RandomBytes(random, 3000);
+  symbolsOut.Literals(before);
+  symbolsOut.Copy(3, kWindow);
+  symbolsOut.Literals(RandomBytes(random, 1000));
+  MemberRun run = RunArj(writer, 100000, {});
+  EXPECT_EQ(run.routineStatus, DecodeDamaged);
+  EXPECT_EQ(run.output, before) << "what came before the breach is written, nothing after it";
 }
 
 }  // namespace
