@@ -40,6 +40,10 @@ const uint32_t kHeaderViewBytes = 4 + 255 + kNameReadBytes + kCommentReadBytes;
 struct HeaderView {
   int64_t start;
   uint32_t got;   // fewer than kHeaderViewBytes: the file ends there
+  uint32_t seeks;  // SfxState::archiveSeeks when it was read: the file stands behind it while they agree
+  // The member whose data it held whole has been passed: the next header
+  // starts inside the view, the file still standing behind it.
+  bool nextInView;
   uint64_t fileSize;  // taken once per walk
   uint8_t bytes[kHeaderViewBytes];
 };
@@ -116,10 +120,30 @@ bool BasicHeaderIntact(int64_t header, uint32_t basicSize) {
   return Crc32Matches(running, ReadLe32(gSfx.headerBuffer));
 }
 
+// Nothing has sought the file since the view was read: it stands right
+// behind the view.
+bool FileStandsBehindView() { return gSfx.archiveSeeks == gHeaderView.seeks; }
+
+// A member's data from `data` on, as far as the view holds them, become
+// the member's first bytes (ArchiveInput::ahead) when the file still stands
+// right behind the view: its seek back and its read of those bytes again
+// are saved, on a tree of small files most of the member reads.
+bool TakeDataFromView(int64_t data) {
+  const HeaderView& view = gHeaderView;
+  if (!FileStandsBehindView() || data < view.start || static_cast<uint64_t>(data - view.start) > view.got)
+    return false;
+  uint32_t offset = static_cast<uint32_t>(data - view.start);
+  gSfx.archiveInput.ahead = view.bytes + offset;
+  gSfx.archiveInput.aheadBytes = view.got - offset;
+  return true;
+}
+
 // What follows the record of the header at `header`: the basic header CRC,
 // the name (into `name`), the comment's length and the extended headers.
-// Leaves the file at the position after them, returned in `data`.
-WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* data) {
+// Leaves the file at the position after them, returned in `data`, or (for
+// a member's header, `member`) behind the view with the bytes from there on
+// taken ahead.
+WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* data, bool member) {
   const ArjHeaderRecord& record = CurrentArjHeader();
   uint32_t basicSize = record.basicHeaderSize();
   if (basicSize > kArjLongestBasicHeader || !BasicHeaderIntact(header, basicSize)) return WalkDamaged;
@@ -134,7 +158,7 @@ WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* da
   if (crcPosition != header + 4 + basicSize) return WalkDamaged;
   int64_t dataPosition = SkipExtendedHeaders(crcPosition + 4);
   if (!Reachable(dataPosition)) return WalkDamaged;
-  SeekArchive(dataPosition);
+  if (!member || !TakeDataFromView(dataPosition)) SeekArchive(dataPosition);
   *data = dataPosition;
   return WalkGoOn;
 }
@@ -146,8 +170,19 @@ bool ReadArjHeader(int64_t header) {
   record.bytes[0] = 0;
   record.bytes[1] = 0;
   HeaderView& view = gHeaderView;
+  // Behind a member held whole in the view, the view's tail is the new
+  // view's start and the file goes on from its end.
+  uint32_t kept = 0;
+  if (view.nextInView && FileStandsBehindView() && header >= view.start &&
+      static_cast<uint64_t>(header - view.start) <= view.got) {
+    uint32_t offset = static_cast<uint32_t>(header - view.start);
+    kept = view.got - offset;
+    memmove(view.bytes, view.bytes + offset, kept);
+  }
+  view.nextInView = false;
   view.start = header;
-  view.got = ReadFileBytes(gSfx.archiveFile, view.bytes, kHeaderViewBytes);
+  view.got = kept + ReadFileBytes(gSfx.archiveFile, view.bytes + kept, kHeaderViewBytes - kept);
+  view.seeks = gSfx.archiveSeeks;
   memcpy(record.bytes, view.bytes, view.got < kCurrentHeaderBytes ? view.got : kCurrentHeaderBytes);
   // Garbled comes first: a garbled header is refused whatever its id says.
   if (record.flags() & kArjGarbledFlag) {
@@ -162,14 +197,16 @@ WalkOutcome OpenArjWalk() {
   // only the id, the garbled flag and the lengths are used.
   int64_t header = gSfx.archiveStart;
   gHeaderView.fileSize = FileSizeBytes(gSfx.archiveFile);
+  gHeaderView.nextInView = false;  // nothing of an earlier walk's view is kept
   if (!ReadArjHeader(header)) return WalkEnd;
   char archiveName[kNameReadBytes + 1];
   int64_t firstLocalHeader;
-  return ReadHeaderTail(header, archiveName, sizeof archiveName, &firstLocalHeader);
+  return ReadHeaderTail(header, archiveName, sizeof archiveName, &firstLocalHeader, false);
 }
 
 WalkOutcome NextArjMember() {
   int64_t header = gSfx.filePosition;  // where the walk last moved the file
+  gSfx.archiveInput.aheadBytes = 0;
   if (header < 0) return WalkEnd;
   uint64_t fileSize = gHeaderView.fileSize;
   if (!ReadArjHeader(header)) {
@@ -182,7 +219,7 @@ WalkOutcome NextArjMember() {
   if (record.basicHeaderSize() == 0) return WalkEnd;  // the end marker
   MemberHeader& member = gSfx.member;
   int64_t data;
-  WalkOutcome outcome = ReadHeaderTail(header, member.storedName, kStoredNameBytes, &data);
+  WalkOutcome outcome = ReadHeaderTail(header, member.storedName, kStoredNameBytes, &data, true);
   if (outcome != WalkGoOn) return outcome;
   if (record.flags() & (kArjContinuesOnNextVolume | kArjContinuedFromLastVolume)) {
     ShowMessage("Multi-volume archives are not supported", "Unsupported...");
@@ -215,6 +252,16 @@ void DecodeArjName() { DecodeMemberName(false); }
 void SkipArjMember() {
   if (gSfx.member.nextHeaderPosition < 0) {
     gSfx.filePosition = -1;  // nowhere to go: the next step ends the walk
+    return;
+  }
+  // A member whose data the view held whole was read, if at all, from the
+  // view alone (ArchiveInput::ahead); unless something has sought the file
+  // since, it stands behind the view, and the next header starts inside it.
+  const HeaderView& view = gHeaderView;
+  if (FileStandsBehindView() && gSfx.member.dataPosition >= view.start &&
+      static_cast<uint64_t>(gSfx.member.nextHeaderPosition - view.start) <= view.got) {
+    gHeaderView.nextInView = true;
+    gSfx.filePosition = gSfx.member.nextHeaderPosition;
     return;
   }
   SeekArchive(gSfx.member.nextHeaderPosition);

@@ -2,12 +2,26 @@
 // bytes, the stored copy, and the output sink that feeds the checksum.
 #include "sfx_shell.h"
 
+#include <string.h>
+
 namespace {
 
 // The next read's size: the smaller of what the member has left and a chunk.
 uint32_t NextChunkBytes() {
   uint64_t remaining = gSfx.archiveInput.remaining;
   return remaining < kArchiveChunkBytes ? static_cast<uint32_t>(remaining) : kArchiveChunkBytes;
+}
+
+// Up to `count` of the member's next bytes: those the walk read ahead, else
+// from the file. Fewer only where those ahead run out, or the file ends.
+__attribute__((noinline)) uint32_t ReadMemberBytes(uint8_t* bytes, uint32_t count) {
+  ArchiveInput& input = gSfx.archiveInput;
+  if (input.aheadBytes == 0) return ReadFileBytes(gSfx.archiveFile, bytes, count);
+  if (count > input.aheadBytes) count = input.aheadBytes;
+  memcpy(bytes, input.ahead, count);
+  input.ahead += count;
+  input.aheadBytes -= count;
+  return count;
 }
 
 // Taken at once, before any other call can replace the system's code.
@@ -30,7 +44,11 @@ void NoteOutputWritten(uint32_t count) {
 
 }  // namespace
 
-void SeekArchive(int64_t offset) { gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset); }
+void SeekArchive(int64_t offset) {
+  ++gSfx.archiveSeeks;
+  gSfx.archiveInput.aheadBytes = 0;  // they stood in front of where the file was
+  gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset);
+}
 
 void ResetArchiveInput() {
   gSfx.archiveInput.position = static_cast<uint16_t>(kArchiveChunkBytes);
@@ -54,7 +72,7 @@ uint8_t ReadArchiveByte() {
   if (static_cast<uint32_t>(input.position) + 1 < input.filled) {
     ++input.position;
   } else {
-    input.filled = ReadFileBytes(gSfx.archiveFile, input.buffer, NextChunkBytes());
+    input.filled = ReadMemberBytes(input.buffer, NextChunkBytes());
     input.position = 0;
     if (input.filled == 0) {
       // The archive ends before the member does: the missing bytes read as 0,
@@ -81,7 +99,7 @@ DecodeStatus CopyStoredMember() {
   uint8_t* block = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes() + 2));
   DecodeStatus status = DecodeIntact;
   while (remaining > 0) {
-    uint32_t got = ReadFileBytes(gSfx.archiveFile, block, NextChunkBytes());
+    uint32_t got = ReadMemberBytes(block, NextChunkBytes());
     if (got == 0) {
       status = DecodeInputExhausted;  // the archive ends before the member
       break;
@@ -154,6 +172,7 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
   } else {
     status = entry.decode();
   }
+  gSfx.archiveInput.aheadBytes = 0;
   if (gSfx.memberSink != nullptr && gSfx.memberSink(nullptr, 0) != 0) NoteOutputFailure();
   if (gSfx.progress.stopRequested) return DecodeStopped;
   if (gSfx.outputFailed) return DecodeWriteFailed;

@@ -70,6 +70,12 @@ struct ArchiveInput {
   // Bytes delivered as 0 after the member's bytes ran out (the member ended,
   // or the file did before it); saturates instead of wrapping.
   uint32_t bytesPastEnd;
+  // The member's first bytes where the walk has read them already with its
+  // header, the file standing right behind them: the member's reads take
+  // these first. Set by the walk for the member it has just found, cleared
+  // when DecodeMember ends and by any SeekArchive.
+  const uint8_t* ahead;
+  uint32_t aheadBytes;
 };
 
 // The bytes a 16-bit bit reader may have taken past the member's end while
@@ -146,6 +152,9 @@ struct SfxState {
   SfxFile archiveFile;
   int64_t archiveStart;  // 0: no archive attached
   int64_t filePosition;  // where the last absolute seek went, -1 when it failed
+  // SeekArchive's calls so far: a walk that shares one read between its
+  // steps checks by it that nothing moved the file in between.
+  uint32_t archiveSeeks;
   void* checksumTable;
   uint32_t runningChecksum;
   ArchiveInput archiveInput;

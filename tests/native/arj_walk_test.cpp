@@ -458,6 +458,44 @@ TEST(ArjFixtureWalkTest, MembersComeOutWithTheirBytes) {
   }
 }
 
+// Small members in a row: the walk takes a member's first bytes from the
+// header's read when they lie in it, and the next header from the same
+// read when the member lies in it whole, so most members cost no seek. A
+// member whose extended headers reach past that read, one with a long
+// comment, members that end just inside it, on its edge and just past it,
+// skipped members between extracted ones, and a second walk of the same
+// archive all come out with their bytes.
+TEST(ArjFixtureWalkTest, SmallMembersInARowComeOutWithTheirBytes) {
+  fx::Archive archive;
+  std::mt19937 random(7);
+  for (int i = 0; i < 80; ++i) {
+    fx::Member member;
+    member.name = "small" + std::to_string(i);
+    size_t size = i % 10 == 9 ? 4100 + random() % 300 : random() % 3000;
+    member.data = fx::PatternBytes(size, static_cast<unsigned>(i));
+    archive.members.push_back(member);
+  }
+  archive.members[20].extendedHeaders = {std::vector<uint8_t>(9000, 3)};
+  archive.members[30].comment = fx::PatternText(1999, 2);
+  for (size_t largest : {static_cast<size_t>(UINT64_MAX), static_cast<size_t>(1500)}) {
+    SCOPED_TRACE(largest);
+    std::string path = TempPath("small.arj");
+    WriteFile(path, fx::BuildArchive(archive));
+    for (int walk = 0; walk < 2; ++walk) {
+      WalkResult result = Walk(path, 0, true, largest);
+      EXPECT_EQ(result.outcome, WalkEnd);
+      ASSERT_EQ(result.members.size(), archive.members.size());
+      for (size_t i = 0; i < archive.members.size(); ++i) {
+        SCOPED_TRACE(archive.members[i].name);
+        if (archive.members[i].data.size() > largest) continue;
+        EXPECT_TRUE(result.members[i].passed);
+        EXPECT_EQ(result.members[i].output, archive.members[i].data);
+      }
+    }
+    unlink(path.c_str());
+  }
+}
+
 TEST(ArjFixtureWalkTest, FieldsAndPositionsOfAMember) {
   fx::Archive archive;
   archive.comment = "about";
