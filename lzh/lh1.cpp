@@ -41,7 +41,9 @@ struct Lh1Model {
   // first may cover.
   uint16_t weight[kNodeCount + kWeightLanes];
   uint16_t child[kNodeCount];
-  uint16_t parent[kNodeCount + kSymbolCount];  // then the leaf node of each symbol
+  // Then the leaf node of each symbol, then a slot that takes the stores
+  // meant for a leaf's missing second child.
+  uint32_t parent[kNodeCount + kSymbolCount + 1];
   uint16_t top[1 << kTopBits];
   uint8_t isTop[kNodeCount];  // the node stands less than kTopBits below the root
   bool topStale;
@@ -170,14 +172,14 @@ void Lh1ResetModel(Lh1Model& model) {
   for (int s = 0; s < kSymbolCount; ++s) {
     model.weight[s] = 1;
     model.child[s] = static_cast<uint16_t>(s + kLeafBase);
-    model.parent[s + kLeafBase] = static_cast<uint16_t>(s);
+    model.parent[s + kLeafBase] = static_cast<uint32_t>(s);
   }
   int i = 0;
   for (int j = kSymbolCount; j < kNodeCount; ++j) {
     model.weight[j] = static_cast<uint16_t>(model.weight[i] + model.weight[i + 1]);
     model.child[j] = static_cast<uint16_t>(i);
-    model.parent[i] = static_cast<uint16_t>(j);
-    model.parent[i + 1] = static_cast<uint16_t>(j);
+    model.parent[i] = static_cast<uint32_t>(j);
+    model.parent[i + 1] = static_cast<uint32_t>(j);
     i += 2;
   }
   for (int k = kNodeCount; k < kNodeCount + kWeightLanes; ++k) model.weight[k] = 0xFFFF;
@@ -208,11 +210,16 @@ void RebuildTopLookup(Lh1Model& model) {
   model.topStale = false;
 }
 
-// Node k's children (or k's leaf) point back at k.
-void AdoptChildren(Lh1Model& model, size_t k) {
+const size_t kNoSecondChild = kNodeCount + kSymbolCount;
+
+// Node k's children (or k's leaf) point back at k. Whether a swapped node
+// is a leaf follows no pattern a predictor learns: the second store goes to
+// a spare slot rather than behind a branch.
+SFX_STEP void AdoptChildren(Lh1Model& model, size_t k) {
   size_t c = model.child[k];
-  model.parent[c] = static_cast<uint16_t>(k);
-  if (c < static_cast<size_t>(kLeafBase)) model.parent[c + 1] = static_cast<uint16_t>(k);
+  model.parent[c] = static_cast<uint32_t>(k);
+  size_t second = c < static_cast<size_t>(kLeafBase) ? c + 1 : kNoSecondChild;
+  model.parent[second] = static_cast<uint32_t>(k);
 }
 
 // Halves every leaf weight (rounding up) and builds the inner nodes afresh,
