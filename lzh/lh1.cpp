@@ -8,10 +8,12 @@
 namespace {
 
 const uint32_t kLh1BlockBytes = 10240;
-const uint32_t kRingBytes = 4096;
-const uint32_t kRingMask = kRingBytes - 1;
-const uint32_t kRingStart = 4036;  // kRingBytes minus the longest match
+const uint32_t kRingBytes = 4096;  // the farthest a match reaches back
 const uint8_t kRingFill = 0x20;
+// A match copies whole pieces past its end, as far as the longest match
+// (60 bytes) reaches, rounded up to the pieces.
+const uint32_t kCopyPieceBytes = 16;
+const uint32_t kCopyOverrun = 64;
 
 const int kSymbolCount = 314;  // 256 literals, then match lengths 3 to 60
 const int kNodeCount = 2 * kSymbolCount - 1;
@@ -52,8 +54,11 @@ struct Lh1Model {
 // The call's heap block.
 struct Lh1Buffers {
   uint8_t input[kLh1BlockBytes];
-  uint8_t output[kLh1BlockBytes];
-  uint8_t ring[kRingBytes];
+  // The ring laid out flat: the last kRingBytes of output, then the block
+  // being filled; a full block goes out and its last kRingBytes move to the
+  // front. A match then copies once, its source never wraps, and the output
+  // needs no copy of its own.
+  uint8_t window[kRingBytes + kLh1BlockBytes + kCopyOverrun];
   Lh1Model model;
 };
 
@@ -73,9 +78,10 @@ struct Lh1Input {
 const uint32_t kLh1LookAheadBytes = 4;
 
 struct Lh1Output {
-  uint8_t* bytes;
-  uint32_t count;
+  uint8_t* window;
+  uint32_t position;  // of the next byte, from kRingBytes up to kWindowEnd
 };
+const uint32_t kWindowEnd = kRingBytes + kLh1BlockBytes;
 
 // Upper 6 bits of a position and the length of their prefix code, by the
 // first 8 bits of the code: 32 codes of 3 bits, 48 of 4, 64 of 5, 48 of 6,
@@ -158,13 +164,14 @@ uint32_t Lh1ReadByte(Lh1Input& input) {
 }
 
 void Lh1FlushOutput(Lh1Output& output) {
-  WriteOutput(output.bytes, static_cast<int32_t>(output.count));
-  output.count = 0;
+  WriteOutput(output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
+  memcpy(output.window, output.window + output.position - kRingBytes, kRingBytes);
+  output.position = kRingBytes;
 }
 
 void Lh1PutByte(Lh1Output& output, uint8_t byte) {
-  output.bytes[output.count++] = byte;
-  if (output.count == kLh1BlockBytes) Lh1FlushOutput(output);
+  output.window[output.position++] = byte;
+  if (output.position == kWindowEnd) Lh1FlushOutput(output);
 }
 
 // Every symbol a leaf of weight 1, the inner nodes pairing them in order.
@@ -338,7 +345,7 @@ uint32_t Lh1ReadPosition(Lh1Input& input) {
 
 DecodeStatus DecodeLh1() {
   Lh1Buffers* buffers = static_cast<Lh1Buffers*>(AllocateBlock(sizeof(Lh1Buffers)));
-  Lh1Output output = {buffers->output, 0};
+  Lh1Output output = {buffers->window, kRingBytes};
   uint64_t target = gSfx.member.originalSize;
   uint64_t produced = 0;
   Lh1Input input = {buffers->input, 0, 0, false, 0, 0, 0};
@@ -347,42 +354,44 @@ DecodeStatus DecodeLh1() {
     Lh1FillInput(input);
     Lh1Model& model = buffers->model;
     Lh1ResetModel(model);
-    uint8_t* ring = buffers->ring;
-    for (uint32_t i = 0; i < kRingBytes; ++i) ring[i] = kRingFill;
-    uint32_t r = kRingStart;
+    // Before the first byte the ring holds spaces, as far back as a match
+    // reaches.
+    for (uint32_t i = 0; i < kRingBytes; ++i) buffers->window[i] = kRingFill;
     while (produced < target && input.bytesPastEnd <= kLh1LookAheadBytes && !gSfx.outputFailed) {
       int s = Lh1ReadSymbol(model, input);
       if (s < 256) {
         Lh1PutByte(output, static_cast<uint8_t>(s));
-        ring[r] = static_cast<uint8_t>(s);
-        r = (r + 1) & kRingMask;
         ++produced;
         continue;
       }
-      uint32_t p = Lh1ReadPosition(input);
-      uint32_t from = (r - p - 1) & kRingMask;
+      uint32_t distance = Lh1ReadPosition(input) + 1;
       // The last match is cut at the target; an overlapping source repeats
       // the bytes this match has just written.
       uint32_t length = static_cast<uint32_t>(s - kLengthBias);
       if (length > target - produced) length = static_cast<uint32_t>(target - produced);
       produced += length;
-      if (from + length <= kRingBytes && r + length <= kRingBytes &&
-          output.count + length < kLh1BlockBytes) {
-        // Neither side wraps and the output needs no flush: in pieces.
-        CopyForward(ring + r, ring + from, length);
-        CopyPieces(output.bytes + output.count, ring + r, length);
-        output.count += length;
-        r = (r + length) & kRingMask;
+      if (output.position + length < kWindowEnd) {
+        // The block needs no flush. Natively, a source at least a piece
+        // back is copied in as many pieces as the longest match takes,
+        // whatever this one's length: the bytes past it are written again
+        // before anything reads them. The stubs' build would copy each
+        // piece with a string move, slower than CopyForward's.
+        uint8_t* to = output.window + output.position;
+        if (sizeof(size_t) == 8 && distance >= kCopyPieceBytes) {
+          for (uint32_t k = 0; k < kCopyOverrun; k += kCopyPieceBytes)
+            memcpy(to + k, to + k - distance, kCopyPieceBytes);
+        } else {
+          CopyForward(to, to - distance, static_cast<int>(length));
+        }
+        output.position += length;
         continue;
       }
-      for (uint32_t k = 0; k < length; ++k) {
-        uint8_t b = ring[(from + k) & kRingMask];
-        Lh1PutByte(output, b);
-        ring[r] = b;
-        r = (r + 1) & kRingMask;
-      }
+      for (uint32_t k = 0; k < length; ++k)
+        Lh1PutByte(output, output.window[output.position - distance]);
     }
-    if (output.count > 0) Lh1FlushOutput(output);
+    if (output.position > kRingBytes) {
+      WriteOutput(output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
+    }
   }
   ReleaseBlock(buffers);
   if (gSfx.outputFailed) return DecodeWriteFailed;
