@@ -3,6 +3,8 @@
 // their upper 6 bits followed by 6 plain bits.
 #include "lzh_format.h"
 
+#include <emmintrin.h>
+
 #include "../huffman/sliding_window.h"
 
 namespace {
@@ -29,18 +31,18 @@ const int kLengthBias = 253;  // length = symbol - kLengthBias
 const int kTopBits = 4;
 const int kTopNodeBits = 12;
 
-// A scan for the end of a run of equal weights may read a machine word of
-// weights at a time: kWeightLanes of them.
-const int kWeightLanes = static_cast<int>(sizeof(size_t) / sizeof(uint16_t));
-static_assert(sizeof(long) == sizeof(size_t), "__builtin_ctzl takes the whole word");
+// A scan for the end of a run of equal weights reads kWeightLanes weights
+// at a time: natively two 16-byte vectors, in the stubs one weight.
+const bool kWideScan = sizeof(size_t) == 8;
+const int kWeightLanes = kWideScan ? 16 : 1;
 
 // The adaptive Huffman tree. Nodes stand in order of non-decreasing weight;
 // weight[kNodeCount] is a sentinel above every real weight. The top lookup
 // holds while no node above the lookup's depth (isTop) changes places:
 // adding to weights moves nothing, and most moves happen far below.
 struct Lh1Model {
-  // Then kWeightLanes - 1 more sentinels, which a word read next to the
-  // first may cover.
+  // Then kWeightLanes - 1 more sentinels, which a read next to the first
+  // may cover.
   uint16_t weight[kNodeCount + kWeightLanes];
   uint16_t child[kNodeCount];
   // Then the leaf node of each symbol, then a slot that takes the stores
@@ -260,23 +262,31 @@ void Lh1RebuildModel(Lh1Model& model) {
 
 // The last node lighter than w from node l on: the last of the run of
 // nodes of weight w - 1 that starts there, since weights never fall from
-// one node to the next. A 64-bit word compares four weights at once, and
-// the first lane that differs (the lowest: the word is read little-endian)
-// ends the run; the stubs' 32-bit word would take two, which measured no
-// faster than one.
-SFX_STEP size_t LastOfRun(const Lh1Model& model, size_t l, uint32_t w) {
-  if (kWeightLanes < 4) {
-    while (w > model.weight[l + 1]) ++l;
-    return l;
-  }
-  const size_t pattern = static_cast<size_t>(w - 1) * (~static_cast<size_t>(0) / 0xFFFF);
+// one node to the next. Natively sixteen weights are compared at once,
+// the first that differs ending the run: on the benchmark tree nine runs in
+// ten end within sixteen, so the loop mostly runs once, where a third of
+// the runs took more than one read of four. The stubs' 32-bit word would
+// take two, which measured no faster than one.
+__attribute__((target("sse2"))) inline size_t LastOfRunWide(const Lh1Model& model, size_t l,
+                                                            uint32_t w) {
+  const __m128i pattern = _mm_set1_epi16(static_cast<short>(w - 1));
   for (;;) {
-    size_t lanes;
-    memcpy(&lanes, model.weight + l + 1, sizeof lanes);
-    size_t differ = lanes ^ pattern;
-    if (differ != 0) return l + static_cast<size_t>(__builtin_ctzl(differ)) / 16;
+    const __m128i* next = reinterpret_cast<const __m128i*>(model.weight + l + 1);
+    __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(next), pattern);
+    __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(next + 1), pattern);
+    // A bit for each byte that matches, two for each weight.
+    uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(low)) |
+                    static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+    uint32_t differ = ~same;
+    if (differ != 0) return l + static_cast<size_t>(__builtin_ctz(differ)) / 2;
     l += kWeightLanes;
   }
+}
+
+SFX_STEP size_t LastOfRun(const Lh1Model& model, size_t l, uint32_t w) {
+  if (kWideScan) return LastOfRunWide(model, l, w);
+  while (w > model.weight[l + 1]) ++l;
+  return l;
 }
 
 // Adds one to the weights on the path from the symbol's leaf to the root,
