@@ -291,11 +291,14 @@ SFX_STEP size_t LastOfRun(const Lh1Model& model, size_t l, uint32_t w) {
 
 // Adds one to the weights on the path from the symbol's leaf to the root,
 // swapping a node that outgrows its successors past the last of them so the
-// order by weight holds.
-void Lh1BumpSymbol(Lh1Model& model, int s) {
-  if (model.weight[kRoot] == kRebuildWeight) Lh1RebuildModel(model);
+// order by weight holds. The walk down ended at node c, the leaf's, which
+// a rebuild moves.
+void Lh1BumpSymbol(Lh1Model& model, int s, size_t c) {
+  if (model.weight[kRoot] == kRebuildWeight) {
+    Lh1RebuildModel(model);
+    c = model.parent[s + kLeafBase];
+  }
   // Node numbers as size_t: no widening sits in the chain of parent lookups.
-  size_t c = model.parent[s + kLeafBase];
   do {
     uint16_t w = static_cast<uint16_t>(model.weight[c] + 1);
     model.weight[c] = w;
@@ -325,15 +328,20 @@ int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
   uint32_t used = entry >> kTopNodeBits;
   input.bitBuffer <<= used;
   input.bitCount -= used;
-  size_t c = model.child[entry & ((1u << kTopNodeBits) - 1)];
+  size_t node = entry & ((1u << kTopNodeBits) - 1);
+  size_t c = model.child[node];
   // The bit picks which of the two child tables c indexes, so that the
-  // addition stays off the chain of lookups.
+  // addition stays off the chain of lookups; so does the node passed,
+  // which at the end is the leaf's, where the walk up starts without a
+  // lookup.
   while (c < static_cast<size_t>(kLeafBase)) {
-    const uint16_t* side = model.child + Lh1ReadBit(input);
+    uint32_t bit = Lh1ReadBit(input);
+    node = c + bit;
+    const uint16_t* side = model.child + bit;
     c = side[c];
   }
   int s = static_cast<int>(c) - kLeafBase;
-  Lh1BumpSymbol(model, s);
+  Lh1BumpSymbol(model, s, node);
   return s;
 }
 
