@@ -154,7 +154,7 @@ std::vector<Case> PoradexCases() {
   // runs, and does when the dialog is idle.
   Case shares = Make("longmember", "long-lh5-shows-shares", "long/zeros-3g-lh5.lzh",
                      {Start(), AltKey('U'), State("select:none"), ListCount(1, 0), AltKey('A'), State("select:all"),
-                      ListCount(1, 1), ExtractUntilShare(), AltKey('U'), Status(kPassed), SharesSeen(4), ListCount(1, 0),
+                      ListCount(1, 1), ExtractUntilShare(), AltKey('U'), Status(kPassed), SharesSeen(3), ListCount(1, 0),
                       State("select:all controls:enabled"), Written("zeros.bin", "any", kLongStamp),
                       Drop("zeros.bin"), Exit()});
   shares.timeoutSeconds = 300;
