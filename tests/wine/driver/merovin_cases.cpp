@@ -499,9 +499,10 @@ std::vector<Case> MerovinCases() {
     c.timeoutSeconds = 300;
     add(c);
   };
-  // Shares come every 250 ms once a member has run a second: the stored
-  // 3 GiB member, read from the page cache, runs only a little longer, and
-  // on a busy machine it showed three.
+  // Shares come every 250 ms once a member has run a second. The driver's
+  // samples are answered only when the walk takes its messages; on a busy
+  // machine they caught three of the stored member's (nine to seventeen
+  // otherwise).
   longCase("long-stored-shows-shares", "long/stored-3g.arj",
            {Start(), List("+huge.bin"), Extract(), SharesSeen(3), Status(kPassed), List("-huge.bin"),
             State("policy:confirm select:all controls:enabled"), Written("huge.bin", "any", kSummer),
