@@ -1313,16 +1313,14 @@ Step ListCount(int entries, int selected) {
 Step State(const std::string& tokens) { return {Act::State, tokens}; }
 Step FolderText(const std::string& text) { return {Act::FolderText, text}; }
 Step Status(const std::string& text) { return {Act::Status, text}; }
-Step Click(int control) {
-  Step step{Act::Click};
-  step.n = control;
+// A step whose one parameter is its number.
+static Step WithNumber(Act act, int n) {
+  Step step{act};
+  step.n = n;
   return step;
 }
-Step ClickNow(int control) {
-  Step step{Act::ClickNow};
-  step.n = control;
-  return step;
-}
+Step Click(int control) { return WithNumber(Act::Click, control); }
+Step ClickNow(int control) { return WithNumber(Act::ClickNow, control); }
 Step StateNow(const std::string& tokens) {
   Step step{Act::State, tokens};
   step.m = 1;
@@ -1371,16 +1369,8 @@ Step Folder(const std::string& path) { return {Act::Folder, path}; }
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp) {
   return {Act::WrittenTree, folder, sourceSet, dosStamp};
 }
-Step SharesSeen(int atLeast) {
-  Step step{Act::SharesSeen};
-  step.n = atLeast;
-  return step;
-}
-Step NoShares(int samplesAtLeast) {
-  Step step{Act::NoShares};
-  step.n = samplesAtLeast;
-  return step;
-}
+Step SharesSeen(int atLeast) { return WithNumber(Act::SharesSeen, atLeast); }
+Step NoShares(int samplesAtLeast) { return WithNumber(Act::NoShares, samplesAtLeast); }
 Step StopDuring(StopBy how, bool walkRuns) {
   Step step{Act::StopDuring};
   step.n = how;
@@ -1388,22 +1378,10 @@ Step StopDuring(StopBy how, bool walkRuns) {
   return step;
 }
 Step ExtractUntilShare() { return {Act::ExtractUntilShare}; }
-Step AltKey(char letter) {
-  Step step{Act::AltKey};
-  step.n = letter;
-  return step;
-}
-Step PostNow(StopBy how) {
-  Step step{Act::PostNow};
-  step.n = how;
-  return step;
-}
+Step AltKey(char letter) { return WithNumber(Act::AltKey, letter); }
+Step PostNow(StopBy how) { return WithNumber(Act::PostNow, how); }
 Step Timed(const std::string& label) { return {Act::Timed, label}; }
-Step StatusesSeen(int atLeast) {
-  Step step{Act::StatusesSeen};
-  step.n = atLeast;
-  return step;
-}
+Step StatusesSeen(int atLeast) { return WithNumber(Act::StatusesSeen, atLeast); }
 
 // Wine waits up to 2 s for a window manager each time it hides a window it
 // takes as managed; the test display has no window manager, so every
