@@ -339,6 +339,11 @@ int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
     node = c + bit;
     const uint16_t* side = model.child + bit;
     c = side[c];
+    // Natively clang would keep c in 16 bits and widen it again before
+    // each lookup, a cycle more on the chain, and then spill the tables'
+    // base: 4 % of the time. The empty statement makes it hold the full
+    // number. The stubs' compiler needs none.
+    if (sizeof(size_t) == 8) __asm__("" : "+r"(c));
   }
   int s = static_cast<int>(c) - kLeafBase;
   Lh1BumpSymbol(model, s, node);
