@@ -37,19 +37,26 @@ check_archive() {
 }
 
 # make ARCHIVE NAME SOURCE_MAKER COMMAND...: SOURCE_MAKER writes NAME in a
-# scratch folder, COMMAND archives it there (the archive path last).
+# scratch folder, COMMAND archives it there (the archive path last). The
+# archive is made in the scratch folder too: arj keeps its temporary
+# archive under a fixed name beside the archive, so two runs beside each
+# other in one folder spoil each other.
 make() {
   local archive=$long/$1 name=$2 maker=$3
   shift 3
   [[ -s $archive ]] && return 0
   local scratch
   scratch=$(mktemp -d "$long/make.XXXXXX")
-  (cd "$scratch" && "$maker" "$name" && touch -t 202307140926.54 "$name" &&
-    "$@" "$archive.part" "$name" >/dev/null)
+  local made=$scratch/$1.part
+  if ! (cd "$scratch" && "$maker" "$name" && touch -t 202307140926.54 "$name" &&
+    "$@" "$made" "$name" >/dev/null) || ! check_archive "$made" "$name"; then
+    echo "make_long_member_data.sh: making $1 failed" >&2
+    rm -rf "$scratch"
+    return 1
+  fi
+  fallocate --dig-holes "$made"
+  mv "$made" "$archive"
   rm -rf "$scratch"
-  check_archive "$archive.part" "$name"
-  fallocate --dig-holes "$archive.part"
-  mv "$archive.part" "$archive"
 }
 
 zeros() { truncate -s "$size" "$1"; }
