@@ -19,14 +19,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 BENCH_SETS=tree
 bench_windows_targets="sfx_bench Merovin Poradex sfx_wine_driver"
 source "$root/tests/bench/bench_common.sh"
-
-if [ -z "$wine_bench" ]; then
-  echo "end_to_end.sh: the stubs run under Wine: Wine and mingw-w64 are needed (scripts/install_deps.sh)" >&2
-  exit 1
-fi
-stubs=$windows_build/bin
-driver=$windows_build/tests/wine/driver/sfx_wine_driver.exe
-run=$work/run/timed-extraction
+source "$root/tests/bench/e2e_common.sh"
 out_native=$work/e2e_native
 out_wine=$work/e2e_wine
 out_7z=$work/e2e_7z
@@ -34,12 +27,11 @@ echo "medians and bests of $rounds rounds"
 
 # e2e_table PROGRAM ARCHIVE [--lzh]
 e2e_table() {
-  local program=$1 archive=$2 lzh=${3:-} relative
-  relative=${archive#"$work"/}
+  local program=$1 archive=$2 lzh=${3:-}
   archive_heading "tree, $(basename "$archive") through $program" "$archive" "$tree_bytes"
   table_begin
-  table_add "$program.exe under Wine (click to report)" \
-    "wine '$driver' --bin '$stubs' --data '$work' --time-extraction $program '$relative'" self "rm -rf '$run'"
+  table_add "$program.exe under Wine (click to report)" "$(e2e_stub_command "$program" "$archive")" self \
+    "rm -rf '$run'"
   table_add "sfx_bench.exe ${lzh:+$lzh }--write (Wine)" "wine '$wine_bench' $lzh --write '$out_wine' '$archive'" self \
     "rm -rf '$out_wine' && mkdir -p '$out_wine'"
   table_add "sfx_bench ${lzh:+$lzh }--write" "'$bench' $lzh --write '$out_native' '$archive'" outside \
@@ -58,14 +50,4 @@ e2e_table() {
   return $faults
 }
 
-status=0
-for name in ${BENCH_E2E:-arj-m4 lzh-lh5-level1}; do
-  case $name in
-    arj-m[0-4]) e2e_table Merovin "$(tree_arj_archive "${name#arj-m}")" || status=1 ;;
-    lzh-lh[15]-level[12])
-      method=${name#lzh-}
-      e2e_table Poradex "$(tree_lzh_archive "${method%-level*}" "${method#*-level}")" --lzh || status=1 ;;
-    *) echo "end_to_end.sh: unknown archive $name" >&2; status=1 ;;
-  esac
-done
-exit $status
+e2e_each_archive e2e_table

@@ -13,14 +13,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 BENCH_SETS=tree
 bench_windows_targets="Merovin Poradex sfx_wine_driver"
 source "$root/tests/bench/bench_common.sh"
-
-if [ -z "$wine_bench" ]; then
-  echo "message_cost.sh: the stubs run under Wine: Wine and mingw-w64 are needed (scripts/install_deps.sh)" >&2
-  exit 1
-fi
-stubs=$windows_build/bin
-driver=$windows_build/tests/wine/driver/sfx_wine_driver.exe
-run=$work/run/timed-extraction
+source "$root/tests/bench/e2e_common.sh"
 
 # The variant: the same source, the one call taken out.
 variant_source=$work/no_messages/source
@@ -39,28 +32,17 @@ cmake -G Ninja -S "$variant_source" -B "$variant_build" \
 ninja -C "$variant_build" Merovin Poradex > /dev/null
 echo "medians and bests of $rounds rounds"
 
-# cost_table PROGRAM ARCHIVE
+# cost_table PROGRAM ARCHIVE [--lzh]
 cost_table() {
-  local program=$1 archive=$2 relative
-  relative=${archive#"$work"/}
+  local program=$1 archive=$2
   archive_heading "tree, $(basename "$archive") through $program" "$archive" "$tree_bytes"
   table_begin
-  table_add "$program.exe, messages taken" \
-    "wine '$driver' --bin '$stubs' --data '$work' --time-extraction $program '$relative'" self "rm -rf '$run'"
-  table_add "$program.exe, no messages taken" \
-    "wine '$driver' --bin '$variant_build/bin' --data '$work' --time-extraction $program '$relative'" self \
+  table_add "$program.exe, messages taken" "$(e2e_stub_command "$program" "$archive")" self "rm -rf '$run'"
+  table_add "$program.exe, no messages taken" "$(e2e_stub_command "$program" "$archive" "$variant_build/bin")" self \
     "rm -rf '$run'"
   table_run
   echo "  taking the messages: $program's time / the variant's $(ratios_of 0 1)"
   rm -rf "$run"
 }
 
-for name in ${BENCH_E2E:-arj-m4 lzh-lh5-level1}; do
-  case $name in
-    arj-m[0-4]) cost_table Merovin "$(tree_arj_archive "${name#arj-m}")" ;;
-    lzh-lh[15]-level[12])
-      method=${name#lzh-}
-      cost_table Poradex "$(tree_lzh_archive "${method%-level*}" "${method#*-level}")" ;;
-    *) echo "message_cost.sh: unknown archive $name" >&2; exit 1 ;;
-  esac
-done
+e2e_each_archive cost_table || exit 1
