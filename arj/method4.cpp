@@ -87,17 +87,8 @@ const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
 const int kNearestPiecesSource = 8;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
-// Each symbol produces at least one byte, so this also bounds its symbols.
 SFX_STEP int RunBytes(int windowPos, uint64_t left) {
-  int most = SymbolsWithinChunk(kLongestSymbolBits);
-  // The pieces of a match never write beyond the longest match.
-  int room = kWindowBytes - kLongestMatch - windowPos;
-  if (room < most) most = room;
-  // A symbol that starts with at least the longest match still to go is
-  // never cut.
-  if (most > 0 && left < static_cast<uint64_t>(most) + (kLongestMatch - 1))
-    most = static_cast<int>(left) - (kLongestMatch - 1);
-  return most;
+  return RunBytesWithin(SymbolsWithinChunk(kLongestSymbolBits), kWindowBytes, windowPos, left);
 }
 
 // Decodes symbols while the window position is below `stop`. Distances

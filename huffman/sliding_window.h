@@ -89,6 +89,20 @@ SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int leng
 // The longest match the LZ77 decoders copy.
 const int kLongestMatch = 256;
 
+// The bytes a run of symbols (see ChunkBits) starting at windowPos may
+// produce, `most` at most (what the input and the caller allow); 0 or less
+// when no run fits. Each symbol produces at least one byte, so this also
+// bounds its symbols. The window keeps room for a whole match, since a
+// match's pieces never write beyond the longest match, and a symbol that
+// starts with at least the longest match still to go is never cut.
+SFX_STEP int RunBytesWithin(int most, int windowBytes, int windowPos, uint64_t left) {
+  int room = windowBytes - kLongestMatch - windowPos;
+  if (room < most) most = room;
+  if (most <= 0) return 0;
+  if (left < static_cast<uint64_t>(most) + (kLongestMatch - 1)) most = static_cast<int>(left) - (kLongestMatch - 1);
+  return most;
+}
+
 // A run's copy of a match (see ChunkBits), 8 bytes a piece and in order,
 // so that with the source 8 bytes or more behind (or ahead, a window
 // less) a piece reads only bytes that earlier pieces have written or that

@@ -250,19 +250,11 @@ const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
 const bool kRunsTaken = kRefillOnce;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
-// Each symbol produces at least one byte, so this also bounds its symbols.
+// A run also ends with the block's symbols.
 SFX_STEP int RunBytes(int windowPos, int windowBytes, uint64_t left, unsigned blockRemaining) {
   int most = SymbolsWithinChunk(kLongestSymbolBits);
-  // The pieces of a match never write beyond the longest match.
-  int room = windowBytes - kLongestMatch - windowPos;
-  if (room < most) most = room;
-  if (most <= 0) return 0;
   if (blockRemaining < static_cast<unsigned>(most)) most = static_cast<int>(blockRemaining);
-  // A symbol that starts with at least the longest match still to go is
-  // never cut.
-  if (left < static_cast<uint64_t>(most) + (kLongestMatch - 1))
-    most = static_cast<int>(left) - (kLongestMatch - 1);
-  return most;
+  return RunBytesWithin(most, windowBytes, windowPos, left);
 }
 
 // Decodes symbols while the window position is below `stop`; false when a
