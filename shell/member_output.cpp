@@ -5,8 +5,16 @@
 
 namespace {
 
-// The temporary's path, in the long form the W calls take as it stands.
+// The temporary's path, in the long form the W calls take as it stands;
+// empty once the temporary has taken its target's place.
 char16_t gTemporary[kPathUnits + 8];
+// The request that renames the open temporary: the target's name follows
+// the header, in the system's own form ("\??\C:\..."), which the call
+// passes on as it stands.
+struct {
+  FILE_RENAME_INFO header;
+  char16_t name[kPathUnits + 8];
+} gRename;
 // The message of a failure: the path, then the system's reason.
 const int kFailureUnits = kPathUnits + 512;
 char16_t gFailure[kFailureUnits];
@@ -47,8 +55,9 @@ bool CreateTemporaryBeside(const char16_t* target) {
     for (int digit = 0; digit < 4; ++digit) name[4 + digit] = "0123456789abcdef"[(number >> (12 - 4 * digit)) & 15];
     gTemporary[nameAt] = 0;
     if (!AppendAsciiToWide(name, gTemporary, kPathUnits + 8)) return false;
-    gSfx.outputFile = CreateFileW(reinterpret_cast<const wchar_t*>(gTemporary), GENERIC_WRITE, FILE_SHARE_WRITE,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // DELETE, so that the handle itself can rename the file.
+    gSfx.outputFile = CreateFileW(reinterpret_cast<const wchar_t*>(gTemporary), GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (gSfx.outputFile != kInvalidFile) return true;
     DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
@@ -77,14 +86,26 @@ uint32_t CloseOutput() {
   return closed ? 0 : GetLastError();
 }
 
+// Renamed through its own handle: a rename by path opens the file again and
+// looks the target up twice, which under Wine costs more than writing a
+// small member.
 bool ReplaceTargetWithTemporary(const char16_t* target) {
-  if (MoveFileExW(reinterpret_cast<const wchar_t*>(gTemporary), SystemPath(target), MOVEFILE_REPLACE_EXISTING))
-    return true;
-  DiscardTemporary();
-  return false;
+  char16_t* name = reinterpret_cast<char16_t*>(gRename.header.FileName);
+  name[0] = 0;
+  if (!AppendWide(reinterpret_cast<const char16_t*>(SystemPath(target)), name, kPathUnits + 8)) return false;
+  if (name[0] != '\\' || name[1] != '\\' || name[2] != '?' || name[3] != '\\') return false;
+  name[1] = '?';  // \\?\C:\... becomes \??\C:\...
+  gRename.header.ReplaceIfExists = TRUE;
+  gRename.header.RootDirectory = nullptr;
+  gRename.header.FileNameLength = static_cast<DWORD>(WideLength(name)) * 2;
+  if (!SetFileInformationByHandle(gSfx.outputFile, FileRenameInfo, &gRename, sizeof gRename)) return false;
+  gTemporary[0] = 0;
+  return true;
 }
 
-void DiscardTemporary() { DeleteFileW(reinterpret_cast<const wchar_t*>(gTemporary)); }
+void DiscardTemporary() {
+  if (gTemporary[0] != 0) DeleteFileW(reinterpret_cast<const wchar_t*>(gTemporary));
+}
 
 const char16_t* FailureText(const char16_t* path, uint32_t error) {
   char16_t* text = gFailure;

@@ -51,9 +51,10 @@ bool CreateTemporaryBeside(const char16_t* target);
 void StampOutput();
 // Closes outputFile: 0, or the system's error code.
 uint32_t CloseOutput();
-// Moves the closed temporary over the target. False, with the temporary
-// deleted, when the system refuses.
+// Puts the temporary, still open, in the target's place. False when the
+// system refuses; the temporary is then discarded once closed.
 bool ReplaceTargetWithTemporary(const char16_t* target);
+// Deletes the closed temporary, unless it took the target's place.
 void DiscardTemporary();
 // A failure's message text: the path, and on the next line the system's
 // reason for `error` (none for 0). Valid until the next call.

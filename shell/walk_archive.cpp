@@ -176,7 +176,11 @@ MemberStep EndWithWriteFailure(const char* caption, uint32_t error) {
 // when the member passed; otherwise it goes and the target stays as it was,
 // its entry selected. A member the user stopped ends the walk.
 MemberStep FinishMember(DecodeStatus outcome) {
-  if (outcome == DecodeIntact) StampOutput();
+  bool replaced = false;
+  if (outcome == DecodeIntact) {
+    StampOutput();
+    replaced = ReplaceTargetWithTemporary(gPath);
+  }
   uint32_t closeError = CloseOutput();
   if (outcome == DecodeWriteFailed) return EndWithWriteFailure("Error Writing...", gSfx.outputError);
   if (closeError != 0) return EndWithWriteFailure("Error Closing...", closeError);
@@ -184,7 +188,8 @@ MemberStep FinishMember(DecodeStatus outcome) {
     DiscardTemporary();
     return outcome == DecodeStopped ? StepEndWithoutReport : StepNextMember;
   }
-  if (!ReplaceTargetWithTemporary(gPath)) {
+  if (!replaced) {
+    DiscardTemporary();
     TellName(gPath, "Couldn't open...");
     return StepNextMember;
   }

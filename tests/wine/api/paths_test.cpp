@@ -242,11 +242,16 @@ void TestTemporaryBeside() {
   CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 2);
   DWORD put = 0;
   CHECK(WriteFile(gSfx.outputFile, "new", 3, &put, nullptr) && put == 3);
-  CHECK_EQ(CloseOutput(), 0u);
-  // Passed: the temporary takes the target's place.
+  // Passed: the temporary takes the target's place while still open, and
+  // nothing is left to discard.
   CHECK(ReplaceTargetWithTemporary(target.c_str()));
-  CHECK_EQ(ReadAll(target), std::string("new"));
   CHECK(!Exists(made));
+  CHECK_EQ(CloseOutput(), 0u);
+  CHECK_EQ(ReadAll(target), std::string("new"));
+  WriteAll(made, "someone else's");
+  DiscardTemporary();
+  CHECK_EQ(ReadAll(made), std::string("someone else's"));
+  CHECK(DeleteFileW(reinterpret_cast<const wchar_t*>(made.c_str())));
   // Failed: the temporary goes, the target stays as it was.
   CHECK(CreateTemporaryBeside(target.c_str()));
   CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 2);
