@@ -5,9 +5,10 @@
 
 namespace {
 
-// The temporary's path, in the long form the W calls take as it stands;
-// empty once the temporary has taken its target's place.
+// The temporary's path, in the long form the W calls take as it stands:
+// the target's once the temporary has taken a free target's name.
 char16_t gTemporary[kPathUnits + 8];
+bool gPlaced;
 // The request that renames the open temporary: the target's name follows
 // the header, in the system's own form ("\??\C:\..."), which the call
 // passes on as it stands.
@@ -41,6 +42,7 @@ const FILETIME* AsFileTime(const uint64_t& time) { return reinterpret_cast<const
 
 bool CreateTemporaryBeside(const char16_t* target) {
   gTemporary[0] = 0;
+  gPlaced = false;
   if (!AppendWide(reinterpret_cast<const char16_t*>(SystemPath(target)), gTemporary, kPathUnits + 8)) return false;
   // The name goes behind the target's last separator.
   int nameAt = WideLength(gTemporary);
@@ -86,26 +88,48 @@ uint32_t CloseOutput() {
   return closed ? 0 : GetLastError();
 }
 
-// Renamed through its own handle: a rename by path opens the file again and
-// looks the target up twice, which under Wine costs more than writing a
-// small member.
-bool ReplaceTargetWithTemporary(const char16_t* target) {
+namespace {
+
+// Renamed through a handle: a rename by path opens the file again and looks
+// the target up twice, which under Wine costs more than writing a small
+// member. On success the member's file has the target's name, and a close
+// that fails after that takes it away under that name as it would the
+// temporary.
+bool RenameOpenTemporary(HANDLE file, const char16_t* target, bool replace) {
   char16_t* name = reinterpret_cast<char16_t*>(gRename.header.FileName);
   name[0] = 0;
   if (!AppendWide(reinterpret_cast<const char16_t*>(SystemPath(target)), name, kPathUnits + 8)) return false;
   if (name[0] != '\\' || name[1] != '\\' || name[2] != '?' || name[3] != '\\') return false;
   name[1] = '?';  // \\?\C:\... becomes \??\C:\...
-  gRename.header.ReplaceIfExists = TRUE;
+  gRename.header.ReplaceIfExists = replace;
   gRename.header.RootDirectory = nullptr;
   gRename.header.FileNameLength = static_cast<DWORD>(WideLength(name)) * 2;
-  if (!SetFileInformationByHandle(gSfx.outputFile, FileRenameInfo, &gRename, sizeof gRename)) return false;
+  if (!SetFileInformationByHandle(file, FileRenameInfo, &gRename, sizeof gRename)) return false;
+  name[1] = '\\';
   gTemporary[0] = 0;
+  AppendWide(name, gTemporary, kPathUnits + 8);
   return true;
 }
 
-void DiscardTemporary() {
-  if (gTemporary[0] != 0) DeleteFileW(reinterpret_cast<const wchar_t*>(gTemporary));
+}  // namespace
+
+// A free target is taken while the file is open; an existing file is
+// replaced only once the member's file has closed without a failure.
+void PlaceTemporaryIfTargetFree(const char16_t* target) {
+  gPlaced = RenameOpenTemporary(gSfx.outputFile, target, false);
 }
+
+bool ReplaceTargetWithTemporary(const char16_t* target) {
+  if (gPlaced) return true;
+  HANDLE temporary = CreateFileW(reinterpret_cast<const wchar_t*>(gTemporary), DELETE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool replaced = temporary != kInvalidFile && RenameOpenTemporary(temporary, target, true);
+  if (temporary != kInvalidFile) CloseHandle(temporary);
+  if (!replaced) DiscardTemporary();
+  return replaced;
+}
+
+void DiscardTemporary() { DeleteFileW(reinterpret_cast<const wchar_t*>(gTemporary)); }
 
 const char16_t* FailureText(const char16_t* path, uint32_t error) {
   char16_t* text = gFailure;

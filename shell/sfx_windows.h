@@ -51,10 +51,14 @@ bool CreateTemporaryBeside(const char16_t* target);
 void StampOutput();
 // Closes outputFile: 0, or the system's error code.
 uint32_t CloseOutput();
-// Puts the temporary, still open, in the target's place. False when the
-// system refuses; the temporary is then discarded once closed.
+// Before outputFile is closed: gives the temporary the target's name when
+// no file has it. A target that is there is left to the next call.
+void PlaceTemporaryIfTargetFree(const char16_t* target);
+// After the close: true when the temporary has the target's place, taken
+// before or moved over the target now. False, with the temporary deleted,
+// when the system refuses.
 bool ReplaceTargetWithTemporary(const char16_t* target);
-// Deletes the closed temporary, unless it took the target's place.
+// Deletes the closed temporary, under whichever name it has.
 void DiscardTemporary();
 // A failure's message text: the path, and on the next line the system's
 // reason for `error` (none for 0). Valid until the next call.

@@ -176,10 +176,9 @@ MemberStep EndWithWriteFailure(const char* caption, uint32_t error) {
 // when the member passed; otherwise it goes and the target stays as it was,
 // its entry selected. A member the user stopped ends the walk.
 MemberStep FinishMember(DecodeStatus outcome) {
-  bool replaced = false;
   if (outcome == DecodeIntact) {
     StampOutput();
-    replaced = ReplaceTargetWithTemporary(gPath);
+    PlaceTemporaryIfTargetFree(gPath);
   }
   uint32_t closeError = CloseOutput();
   if (outcome == DecodeWriteFailed) return EndWithWriteFailure("Error Writing...", gSfx.outputError);
@@ -188,8 +187,7 @@ MemberStep FinishMember(DecodeStatus outcome) {
     DiscardTemporary();
     return outcome == DecodeStopped ? StepEndWithoutReport : StepNextMember;
   }
-  if (!replaced) {
-    DiscardTemporary();
+  if (!ReplaceTargetWithTemporary(gPath)) {
     TellName(gPath, "Couldn't open...");
     return StepNextMember;
   }

@@ -242,16 +242,27 @@ void TestTemporaryBeside() {
   CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 2);
   DWORD put = 0;
   CHECK(WriteFile(gSfx.outputFile, "new", 3, &put, nullptr) && put == 3);
-  // Passed: the temporary takes the target's place while still open, and
-  // nothing is left to discard.
-  CHECK(ReplaceTargetWithTemporary(target.c_str()));
-  CHECK(!Exists(made));
+  // Passed: the temporary is moved over the target that is there once
+  // closed, and taken away if that fails; a target that is not there yet
+  // gets the temporary's name while it is still open.
+  PlaceTemporaryIfTargetFree(target.c_str());
+  CHECK(Exists(made));
   CHECK_EQ(CloseOutput(), 0u);
+  CHECK(ReplaceTargetWithTemporary(target.c_str()));
   CHECK_EQ(ReadAll(target), std::string("new"));
-  WriteAll(made, "someone else's");
+  CHECK(!Exists(made));
+  std::u16string fresh = folder + u"\\fresh.txt";
+  CHECK(CreateTemporaryBeside(fresh.c_str()));
+  CHECK(WriteFile(gSfx.outputFile, "fresh", 5, &put, nullptr) && put == 5);
+  PlaceTemporaryIfTargetFree(fresh.c_str());
+  CHECK(Exists(fresh));
+  CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 2);
+  CHECK_EQ(CloseOutput(), 0u);
+  CHECK(ReplaceTargetWithTemporary(fresh.c_str()));
+  CHECK_EQ(ReadAll(fresh), std::string("fresh"));
+  // A close that failed after that takes the file away under its new name.
   DiscardTemporary();
-  CHECK_EQ(ReadAll(made), std::string("someone else's"));
-  CHECK(DeleteFileW(reinterpret_cast<const wchar_t*>(made.c_str())));
+  CHECK(!Exists(fresh));
   // Failed: the temporary goes, the target stays as it was.
   CHECK(CreateTemporaryBeside(target.c_str()));
   CHECK_EQ(Entries(folder).size(), static_cast<size_t>(kTaken) + 2);
