@@ -9,7 +9,10 @@
 //                handle before it is closed: the stubs
 //   sfx_file_calls FOLDER [FILES [PER_FOLDER]]   (default 5000 files, 5 per folder)
 // Each way fills a new folder of its own in FOLDER (way00000 to way00002),
-// which must not be there yet.
+// which must not be there yet. Then folders alone are made, as many as the
+// ways made, side by side in one folder and ten to a folder (folders00000
+// and folders00001): Wine looks for a name not there yet by reading its
+// whole folder.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -121,6 +124,33 @@ bool RunWay(Way way, const std::wstring& root, int files, int perFolder) {
   return true;
 }
 
+double MakeFolders(const std::wstring& root, int folders, int perParent) {
+  if (!CreateDirectoryW(root.c_str(), nullptr)) return -1;
+  double start = Seconds();
+  std::wstring parent = root;
+  for (int i = 0; i < folders; ++i) {
+    if (perParent < folders && i % perParent == 0) {
+      parent = root + L"\\" + Numbered(L"parent", i / perParent);
+      CreateDirectoryW(parent.c_str(), nullptr);
+    }
+    CreateDirectoryW((parent + L"\\" + Numbered(L"folder", i)).c_str(), nullptr);
+  }
+  return Seconds() - start;
+}
+
+bool RunFolders(const std::wstring& root, int folders) {
+  double side = MakeFolders(root + L"\\" + Numbered(L"folders", 0), folders, folders);
+  double nested = MakeFolders(root + L"\\" + Numbered(L"folders", 1), folders, 10);
+  if (side < 0 || nested < 0) {
+    fprintf(stderr, "sfx_file_calls: cannot make the folders' folders (they must not be there yet)\n");
+    return false;
+  }
+  // The nested run also makes its parents: one for every ten.
+  printf("%d folders side by side: %.3f ms each; ten to a folder: %.3f ms each\n", folders,
+         side * 1000 / folders, nested * 1000 / (folders + (folders + 9) / 10));
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -136,5 +166,5 @@ int wmain(int argc, wchar_t** argv) {
   CreateDirectoryW(absolute, nullptr);
   for (Way way : {Plain, ByPath, ByHandle})
     if (!RunWay(way, std::wstring(absolute) + L"\\" + Numbered(L"way", way), files, perFolder)) return 1;
-  return 0;
+  return RunFolders(absolute, (files + perFolder - 1) / perFolder) ? 0 : 1;
 }
