@@ -121,7 +121,10 @@ void PlaceTemporaryIfTargetFree(const char16_t* target) {
 
 bool ReplaceTargetWithTemporary(const char16_t* target) {
   if (gPlaced) return true;
-  HANDLE temporary = CreateFileW(reinterpret_cast<const wchar_t*>(gTemporary), DELETE, 0, nullptr, OPEN_EXISTING,
+  // Shared as a rename by path shares it: a scanner that opened the new
+  // file after its close does not stand in the way.
+  HANDLE temporary = CreateFileW(reinterpret_cast<const wchar_t*>(gTemporary), DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   bool replaced = temporary != kInvalidFile && RenameOpenTemporary(temporary, target, true);
   if (temporary != kInvalidFile) CloseHandle(temporary);
