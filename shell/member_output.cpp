@@ -99,13 +99,15 @@ bool RenameOpenTemporary(HANDLE file, const char16_t* target, bool replace) {
   char16_t* name = reinterpret_cast<char16_t*>(gRename.header.FileName);
   name[0] = 0;
   if (!AppendWide(reinterpret_cast<const char16_t*>(SystemPath(target)), name, kPathUnits + 8)) return false;
-  if (name[0] != '\\' || name[1] != '\\' || name[2] != '?' || name[3] != '\\') return false;
-  name[1] = '?';  // \\?\C:\... becomes \??\C:\...
+  if (!IsLongForm(name)) return false;
+  // \\?\C:\... and \\.\C:\... both become \??\C:\...
+  name[1] = '?';
+  name[2] = '?';
   gRename.header.ReplaceIfExists = replace;
   gRename.header.RootDirectory = nullptr;
   gRename.header.FileNameLength = static_cast<DWORD>(WideLength(name)) * 2;
   if (!SetFileInformationByHandle(file, FileRenameInfo, &gRename, sizeof gRename)) return false;
-  name[1] = '\\';
+  name[1] = '\\';  // in the long form again
   gTemporary[0] = 0;
   AppendWide(name, gTemporary, kPathUnits + 8);
   return true;

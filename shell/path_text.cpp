@@ -108,8 +108,6 @@ bool StartsWith(const char16_t* text, const char* prefix) {
   return true;
 }
 
-bool IsLongForm(const char16_t* path) { return StartsWith(path, "\\\\?\\") || StartsWith(path, "\\\\.\\"); }
-
 bool IsDriveLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The units of a path's root: "C:" (2), "\\\\server\\share", "\\\\?\\C:",
@@ -142,6 +140,8 @@ bool CopyWide(const char16_t* from, int count, char16_t* to, int capacity) {
 }
 
 }  // namespace
+
+bool IsLongForm(const char16_t* path) { return StartsWith(path, "\\\\?\\") || StartsWith(path, "\\\\.\\"); }
 
 int TextLength(const char* text) {
   int length = 0;

@@ -256,6 +256,8 @@ bool AppendMemberPath(const char16_t* name, char16_t* path, int capacity);
 // components, no trailing separator but after a drive. A path in the long
 // form already is taken as it stands. False when the result does not fit.
 bool AbsoluteFolder(const char16_t* typed, const char16_t* current, char16_t* folder, int capacity);
+// "\\?\..." or the device form "\\.\...", which the system takes as given.
+bool IsLongForm(const char16_t* path);
 // A drive or UNC path in the form the system takes at any length:
 // "\\?\C:\x", "\\?\UNC\server\share\x"; other paths as they stand.
 bool LongPathForm(const char16_t* path, char16_t* out, int capacity);

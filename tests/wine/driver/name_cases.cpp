@@ -4,6 +4,8 @@
 // destination (group "refused"), and paths of any length (group "long").
 // UTF-8 and Shift-JIS names come out the same under both code pages; ARJ
 // names in an 8-bit code page follow the system's OEM code page.
+#include <utility>
+
 #include "sfx_driver.h"
 
 namespace sfxdriver {
@@ -230,6 +232,16 @@ void AddLongCases(std::vector<Case>& cases) {
                            Written("$DEEP300/café.txt", "text:cafe\r\n", kSummer),
                            Written("$DEEP300/Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
                            Written("$DEEP300/表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+  // A destination typed in the long form or the device form: every member
+  // is written and renamed into place through that form.
+  const std::pair<const char*, const char*> typedForms[] = {
+      {"destination-typed-in-the-long-form", "\\\\?\\"}, {"destination-typed-in-the-device-form", "\\\\.\\"}};
+  for (const auto& form : typedForms)
+    cases.push_back(Merovin("long", form.first, "arj/names-utf8.arj",
+                            {Start(), SetFolder(std::string(form.second) + "$OUT\\typed"), Extract(), Status(kPassed),
+                             Written("typed/café.txt", "text:cafe\r\n", kSummer),
+                             Written("typed/Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
+                             Written("typed/表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
   cases.push_back(Poradex("long", "lzh-destination-of-300-characters", "lzh/names-sjis-level2.lzh",
                           {Start(), SetFolder("$OUTSLASH/$DEEP300/."), Extract(), Status(kPassed),
                            Folder("$DEEP300/ポート"), Written("$DEEP300/表示.txt", "text:hyouji\r\n", kSummer),
