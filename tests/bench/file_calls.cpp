@@ -5,8 +5,9 @@
 //   plain        create the target, write, close: sfx_bench --write
 //   by path      a temporary, written, stamped and closed, then moved over
 //                the target by path (MoveFileExW)
-//   by handle    the same temporary renamed over the target through its own
-//                handle before it is closed: the stubs
+//   by handle    the same temporary given the target's name through its own
+//                handle before it is closed: the stubs, for a target not
+//                there yet, as every target here is
 //   sfx_file_calls FOLDER [FILES [PER_FOLDER]]   (default 5000 files, 5 per folder)
 // Each way fills a new folder of its own in FOLDER (way00000 to way00002),
 // which must not be there yet. Then folders alone are made, as many as the
@@ -55,12 +56,13 @@ std::wstring Numbered(const wchar_t* prefix, int number) {
   return text;
 }
 
-// The rename request for the system's own form of an absolute path.
+// The rename request for the system's own form of an absolute path; as
+// the stubs ask it for a free target, it replaces nothing.
 bool RenameByHandle(HANDLE file, const std::wstring& target) {
   std::wstring name = L"\\??\\" + target;
   size_t bytes = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t);
   FILE_RENAME_INFO* request = static_cast<FILE_RENAME_INFO*>(calloc(1, bytes));
-  request->ReplaceIfExists = TRUE;
+  request->ReplaceIfExists = FALSE;
   request->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
   memcpy(request->FileName, name.data(), request->FileNameLength);
   bool renamed = SetFileInformationByHandle(file, FileRenameInfo, request, static_cast<DWORD>(bytes)) != 0;
