@@ -34,9 +34,9 @@ bool IsListedMember(const std::string& line, size_t nameColumn) {
 // `"TEXT" (CAPTION)` at the end of the walk's stop line, when it quotes the
 // stub's message.
 void ReadStopMessage(const std::string& line, CommandVerdicts* verdicts) {
-  size_t open = line.find(": \"");
   size_t close = line.rfind("\" (");
-  if (open == std::string::npos || close == std::string::npos || close < open + 3 || line.back() != ')') return;
+  size_t open = close == std::string::npos ? close : line.rfind(": \"", close);
+  if (open == std::string::npos || line.back() != ')') return;
   verdicts->stopText = line.substr(open + 3, close - open - 3);
   verdicts->stopCaption = line.substr(close + 3, line.size() - close - 4);
 }
