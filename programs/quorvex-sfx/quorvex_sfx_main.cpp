@@ -248,7 +248,7 @@ int RunMake(const ParsedCommand& parsed) {
   }
 
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(archive, true, &place, &status)) return status;
   PrintPlace(archive, place);
   ArchiveVerdict verdict;
@@ -268,7 +268,7 @@ int RunMake(const ParsedCommand& parsed) {
 int RunTest(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(path, false, &place, &status)) return status;
   PrintPlace(path, place);
   ArchiveVerdict verdict;
@@ -278,7 +278,7 @@ int RunTest(const ParsedCommand& parsed) {
 int RunList(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(path, false, &place, &status)) return status;
   PrintPlace(path, place);
   printf("%12s  %-9s  %-23s  %s\n", "Size", "Method", "Time", "Name");
