@@ -12,6 +12,7 @@
 
 #include "archive_check.h"
 #include "console.h"
+#include "pe_signature.h"
 #include "progress.h"
 #include "stub_locate.h"
 
@@ -268,10 +269,15 @@ int RunTest(int argc, char** argv) {
   if (argc != 3) return Usage();
   ArchivePlace place;
   int status;
-  if (!Place(argv[2], false, &place, &status)) return status;
-  PrintPlace(argv[2], place);
+  bool placed = Place(argv[2], false, &place, &status);
+  if (placed) PrintPlace(argv[2], place);
+  // Said even where no archive is found: a stub signed before its archive
+  // was appended is one reason for that.
+  bool signatureSound = PrintSignature(argv[2], placed ? place.archiveStart : 0);
+  if (!placed) return status;
   ArchiveVerdict verdict;
-  return Verify(argv[2], place, &verdict);
+  status = Verify(argv[2], place, &verdict);
+  return status == kAllGood && !signatureSound ? kMemberFails : status;
 }
 
 int RunList(int argc, char** argv) {

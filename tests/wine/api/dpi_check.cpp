@@ -11,6 +11,11 @@
 // writes WORK_FOLDER/ready-main (or ready-ask) and waits up to a minute
 // for WORK_FOLDER/shot-main (shot-ask), so that a script can take a
 // screenshot of it.
+//
+//   dpi_check.exe --extract SELF_EXTRACTOR.exe FOLDER
+//
+// only extracts every member into FOLDER, through the dialog, and checks
+// that each succeeded (for tests of whole self-extracting files).
 #include <windows.h>
 
 #include <string>
@@ -24,6 +29,8 @@ namespace {
 const int kExtractPath = 101;
 const int kMemberList = 301;
 const int kNoButton = 2;
+const int kStatusLine = 601;
+const wchar_t* const kMainCaption = L"Quorvex SFX Pro Editon...";
 const DWORD kWindowWaitMs = 30000;
 const DWORD kShotWaitMs = 60000;
 
@@ -58,9 +65,12 @@ std::wstring Wide(const std::string& text) {
   return out;
 }
 
+// Asked of the window itself: GetWindowText gives only the caption of
+// another process's window, never an edit control's text.
 std::wstring TextOf(HWND window) {
   wchar_t text[1024] = {};
-  GetWindowTextW(window, text, 1023);
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 1023, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
   return text;
 }
 
@@ -294,53 +304,49 @@ void HoldForScreenshot(const std::string& folder, const char* name) {
 
 void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
-}  // namespace
+// ---- The program's run ----
 
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: dpi_check.exe SELF_EXTRACTOR.exe DPI WORK_FOLDER\n");
-    return 2;
-  }
-  // Measured at the pixels the other process draws in, not scaled for us.
-  SetOwnAwarenessCall setOwn = User32Call<SetOwnAwarenessCall>("SetProcessDpiAwarenessContext");
-  if (setOwn != nullptr) setOwn(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4)));
-  std::string program = WindowsPath(argv[1]);
-  int dpi = atoi(argv[2]);
-  std::string work = WindowsPath(argv[3]);
-  std::string out = work + "\\out";
-
+bool StartProgram(const std::string& program, const std::string& folder, PROCESS_INFORMATION* process) {
   std::wstring commandLine = L"\"" + Wide(program) + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(Wide(program).c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      Wide(out).c_str(), &startup, &process)) {
-    printf("FAILED cannot start %s: error %lu\n", program.c_str(), GetLastError());
-    return 1;
-  }
+  if (CreateProcessW(Wide(program).c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                     Wide(folder).c_str(), &startup, process))
+    return true;
+  printf("FAILED cannot start %s: error %lu\n", program.c_str(), GetLastError());
+  return false;
+}
 
-  HWND dialog = WaitForWindow(process, L"Quorvex SFX Pro Editon...");
-  check::Topic() = "main dialog";
-  if (CHECK(dialog != nullptr && GetDlgItem(dialog, kMemberList) != nullptr)) {
-    CheckDialog(dialog, "main dialog", program, L"MAINDIALOG", dpi);
-    HoldForScreenshot(work, "main");
+// The first visible window of the process that is not `except`: a
+// message box, when the dialogs are known.
+BOOL CALLBACK MatchOther(HWND window, LPARAM context) {
+  Search* search = reinterpret_cast<Search*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !IsWindowVisible(window) || window == search->found) return TRUE;
+  search->found = window;
+  return FALSE;
+}
 
-    // Extract into the folder: its seeded file brings up the question.
-    SendMessageW(GetDlgItem(dialog, kExtractPath), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(out).c_str()));
-    Click(dialog, IDOK);
-    HWND question = WaitForWindow(process, L"Confirm overwrite of...");
-    check::Topic() = "overwrite question";
-    if (CHECK(question != nullptr)) {
-      CheckDialog(question, "overwrite question", program, L"FILEEXIST", dpi);
-      HoldForScreenshot(work, "ask");
-      Click(question, kNoButton);
-    }
-    // The walk is over when the list is enabled again.
-    DWORD start = GetTickCount();
-    while (!IsWindowEnabled(GetDlgItem(dialog, kMemberList)) && GetTickCount() - start < kWindowWaitMs) Sleep(50);
-    Click(dialog, IDCANCEL);
-  }
+HWND OtherWindow(const PROCESS_INFORMATION& process, HWND except) {
+  Search search = {process.dwProcessId, nullptr, except};
+  EnumWindows(MatchOther, reinterpret_cast<LPARAM>(&search));
+  return search.found == except ? nullptr : search.found;
+}
 
+// What a message box of the program says: its static text.
+std::string BoxText(HWND box) {
+  std::vector<HWND> children;
+  EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&children));
+  std::string text = Utf8(TextOf(box)) + ":";
+  for (HWND child : children)
+    if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0) text += " " + Utf8(TextOf(child));
+  return text;
+}
+
+// Exits through "E&xit" and checks that the program ends with code 0.
+int EndProgram(const PROCESS_INFORMATION& process, HWND dialog) {
+  if (dialog != nullptr) Click(dialog, IDCANCEL);
   check::Topic() = "end";
   bool ended = WaitForSingleObject(process.hProcess, kWindowWaitMs) == WAIT_OBJECT_0;
   CHECK(ended);
@@ -351,4 +357,83 @@ int main(int argc, char** argv) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return check::Summary();
+}
+
+int CheckAtDpi(const std::string& program, int dpi, const std::string& work) {
+  std::string out = work + "\\out";
+  PROCESS_INFORMATION process = {};
+  if (!StartProgram(program, out, &process)) return 1;
+  HWND dialog = WaitForWindow(process, kMainCaption);
+  check::Topic() = "main dialog";
+  if (!CHECK(dialog != nullptr && GetDlgItem(dialog, kMemberList) != nullptr)) return EndProgram(process, dialog);
+  CheckDialog(dialog, "main dialog", program, L"MAINDIALOG", dpi);
+  HoldForScreenshot(work, "main");
+
+  // Extract into the folder: its seeded file brings up the question.
+  SendMessageW(GetDlgItem(dialog, kExtractPath), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(out).c_str()));
+  Click(dialog, IDOK);
+  HWND question = WaitForWindow(process, L"Confirm overwrite of...");
+  check::Topic() = "overwrite question";
+  if (CHECK(question != nullptr)) {
+    CheckDialog(question, "overwrite question", program, L"FILEEXIST", dpi);
+    HoldForScreenshot(work, "ask");
+    Click(question, kNoButton);
+  }
+  // The walk is over when the list is enabled again.
+  DWORD start = GetTickCount();
+  while (!IsWindowEnabled(GetDlgItem(dialog, kMemberList)) && GetTickCount() - start < kWindowWaitMs) Sleep(50);
+  return EndProgram(process, dialog);
+}
+
+// Extracts every member into `folder`, the program's current folder, as a
+// user pressing "&Extract" would; every entry must come out unselected.
+int ExtractAll(const std::string& program, const std::string& folder) {
+  PROCESS_INFORMATION process = {};
+  if (!StartProgram(program, folder, &process)) return 1;
+  HWND dialog = WaitForWindow(process, kMainCaption);
+  check::Topic() = "extraction";
+  if (!CHECK(dialog != nullptr)) {
+    HWND box = OtherWindow(process, nullptr);
+    if (box != nullptr) printf("  instead: %s\n", BoxText(box).c_str());
+    TerminateProcess(process.hProcess, 1);
+    return EndProgram(process, nullptr);
+  }
+  HWND status = GetDlgItem(dialog, kStatusLine);
+  HWND list = GetDlgItem(dialog, kMemberList);
+  SendMessageW(status, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  Click(dialog, IDOK);
+  DWORD start = GetTickCount();
+  std::wstring said;
+  for (;;) {
+    HWND box = OtherWindow(process, dialog);
+    if (box != nullptr) {
+      printf("  a window opened: %s\n", BoxText(box).c_str());
+      CHECK(box == nullptr);
+      TerminateProcess(process.hProcess, 1);
+      return EndProgram(process, nullptr);
+    }
+    said = TextOf(status);
+    bool walking = said.empty() || said.compare(0, 11, L"Extracting:") == 0 || !IsWindowEnabled(list);
+    if (!walking || !CHECK(GetTickCount() - start < 4 * kWindowWaitMs)) break;
+    Sleep(50);
+  }
+  printf("status line: %s\n", Utf8(said).c_str());
+  CHECK_EQ(static_cast<int>(SendMessageW(list, LB_GETSELCOUNT, 0, 0)), 0);
+  return EndProgram(process, dialog);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && strcmp(argv[1], "--extract") == 0) return ExtractAll(WindowsPath(argv[2]), WindowsPath(argv[3]));
+  if (argc != 4) {
+    fprintf(stderr,
+            "usage: dpi_check.exe SELF_EXTRACTOR.exe DPI WORK_FOLDER\n"
+            "       dpi_check.exe --extract SELF_EXTRACTOR.exe FOLDER\n");
+    return 2;
+  }
+  // Measured at the pixels the other process draws in, not scaled for us.
+  SetOwnAwarenessCall setOwn = User32Call<SetOwnAwarenessCall>("SetProcessDpiAwarenessContext");
+  if (setOwn != nullptr) setOwn(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4)));
+  return CheckAtDpi(WindowsPath(argv[1]), atoi(argv[2]), WindowsPath(argv[3]));
 }
