@@ -22,14 +22,11 @@
 #include <vector>
 
 #include "check.h"
+#include "control_ids.h"
 #include "win_path.h"
 
 namespace {
 
-const int kExtractPath = 101;
-const int kMemberList = 301;
-const int kNoButton = 2;
-const int kStatusLine = 601;
 const wchar_t* const kMainCaption = L"Quorvex SFX Pro Editon...";
 const DWORD kWindowWaitMs = 30000;
 const DWORD kShotWaitMs = 60000;
@@ -365,23 +362,23 @@ int CheckAtDpi(const std::string& program, int dpi, const std::string& work) {
   if (!StartProgram(program, out, &process)) return 1;
   HWND dialog = WaitForWindow(process, kMainCaption);
   check::Topic() = "main dialog";
-  if (!CHECK(dialog != nullptr && GetDlgItem(dialog, kMemberList) != nullptr)) return EndProgram(process, dialog);
+  if (!CHECK(dialog != nullptr && GetDlgItem(dialog, IDC_MEMBER_LIST) != nullptr)) return EndProgram(process, dialog);
   CheckDialog(dialog, "main dialog", program, L"MAINDIALOG", dpi);
   HoldForScreenshot(work, "main");
 
   // Extract into the folder: its seeded file brings up the question.
-  SendMessageW(GetDlgItem(dialog, kExtractPath), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(out).c_str()));
+  SendMessageW(GetDlgItem(dialog, IDC_EXTRACT_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(out).c_str()));
   Click(dialog, IDOK);
   HWND question = WaitForWindow(process, L"Confirm overwrite of...");
   check::Topic() = "overwrite question";
   if (CHECK(question != nullptr)) {
     CheckDialog(question, "overwrite question", program, L"FILEEXIST", dpi);
     HoldForScreenshot(work, "ask");
-    Click(question, kNoButton);
+    Click(question, IDCANCEL);  // "&No"
   }
   // The walk is over when the list is enabled again.
   DWORD start = GetTickCount();
-  while (!IsWindowEnabled(GetDlgItem(dialog, kMemberList)) && GetTickCount() - start < kWindowWaitMs) Sleep(50);
+  while (!IsWindowEnabled(GetDlgItem(dialog, IDC_MEMBER_LIST)) && GetTickCount() - start < kWindowWaitMs) Sleep(50);
   return EndProgram(process, dialog);
 }
 
@@ -398,8 +395,8 @@ int ExtractAll(const std::string& program, const std::string& folder) {
     TerminateProcess(process.hProcess, 1);
     return EndProgram(process, nullptr);
   }
-  HWND status = GetDlgItem(dialog, kStatusLine);
-  HWND list = GetDlgItem(dialog, kMemberList);
+  HWND status = GetDlgItem(dialog, IDC_STATUS);
+  HWND list = GetDlgItem(dialog, IDC_MEMBER_LIST);
   SendMessageW(status, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   Click(dialog, IDOK);
   DWORD start = GetTickCount();
