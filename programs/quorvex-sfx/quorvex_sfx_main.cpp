@@ -11,6 +11,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "output_file.h"
+#include "pe_signature.h"
 #include "progress.h"
 #include "stub_locate.h"
 
@@ -269,10 +270,15 @@ int RunTest(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
   int status = kBadInput;
-  if (!Place(path, false, &place, &status)) return status;
-  PrintPlace(path, place);
+  bool placed = Place(path, false, &place, &status);
+  if (placed) PrintPlace(path, place);
+  // Said even where no archive is found: a stub signed before its archive
+  // was appended is one reason for that.
+  bool signatureSound = PrintSignature(path, placed ? place.archiveStart : 0);
+  if (!placed) return status;
   ArchiveVerdict verdict;
-  return Verify(path, place, &verdict);
+  status = Verify(path, place, &verdict);
+  return status == kAllGood && !signatureSound ? kMemberFails : status;
 }
 
 int RunList(const ParsedCommand& parsed) {
