@@ -40,6 +40,9 @@ class BitSink {
   void Finish() {
     if (pendingBits_ > 0) Put(0, 8 - pendingBits_);
   }
+  // Forgets the whole bytes, which the caller has written out; the bits of
+  // the byte not yet whole stay.
+  void DropWholeBytes() { bytes_.clear(); }
   void Clear() {
     bytes_.clear();
     pending_ = 0;

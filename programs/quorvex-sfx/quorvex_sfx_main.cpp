@@ -12,6 +12,7 @@
 
 #include "archive_check.h"
 #include "console.h"
+#include "pack_command.h"
 #include "progress.h"
 #include "stub_locate.h"
 
@@ -38,6 +39,7 @@ const char* const kUsage =
 
 int Usage() {
   fputs(kUsage, stderr);
+  fputs(kPackUsage, stderr);
   return kBadInput;
 }
 
@@ -298,9 +300,11 @@ int main(int argc, char** argv) {
   const char* command = argv[1];
   if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
     fputs(kUsage, stdout);
+    fputs(kPackUsage, stdout);
     return kAllGood;
   }
-  if (strcmp(command, "make") == 0) return RunMake(argc, argv);
+  if (strcmp(command, "make") == 0) return MakeIsPacking(argc, argv) ? RunPackCommand(argc, argv, true) : RunMake(argc, argv);
+  if (strcmp(command, "pack") == 0) return RunPackCommand(argc, argv, false);
   if (strcmp(command, "test") == 0) return RunTest(argc, argv);
   if (strcmp(command, "list") == 0) return RunList(argc, argv);
   return Usage();
