@@ -478,10 +478,11 @@ expect list-garbled 0 "Password encrypted!" -- list garbled.arj
 expect usage-none 2 "usage: quorvex-sfx make ARCHIVE" --
 expect usage-unknown 2 "usage:" -- pack good.arj
 expect usage-option 2 "usage:" -- make good.arj --quick
-expect usage-two-archives 2 "usage:" -- make good.arj good.lzh
+expect usage-two-outputs 2 "usage:" -- make good.arj -o one.exe -o two.exe
 expect usage-test-two 2 "usage:" -- test good.exe good.exe
-expect make-not-archive 2 "text.txt is not an ARJ or LZH archive" -- make text.txt -o text.exe
-expect_absent make-not-archive-nothing text.exe
+# A file that is no archive is packed (pack_test.sh tests packing).
+expect make-not-archive 0 "wrote text.exe: Poradex + 1 members" -- make text.txt -o text.exe
+rm -f text.exe
 expect make-over-itself 2 "would overwrite the archive itself" -- make good.arj -o ./good.arj
 expect make-unwritable 2 "cannot write no-such-folder/out.exe" -- make good.arj -o no-such-folder/out.exe
 expect_absent make-unwritable-nothing no-such-folder
