@@ -1,4 +1,4 @@
 # The packer's encoders and header writers, through the stubs' decoders.
 sfx_native_test(pack_round_trip_tests
   SOURCES pack_round_trip_test.cpp
-  LIBS sfx_encoders sfx_lzh_writer sfx_arj_writer poradex_hooks merovin_hooks sfx_native_walk)
+  LIBS sfx_packed_member)

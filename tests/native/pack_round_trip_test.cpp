@@ -2,20 +2,14 @@
 // faults, each member written with our header writers and read back by the
 // stubs' own walk and decoders (tests/support/native_walk.h), byte-exact.
 #include <gtest/gtest.h>
-#include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "arj/arj_header_writer.h"
-#include "arj/crc32.h"
 #include "encoders/pack_method.h"
-#include "lzh/crc16.h"
-#include "lzh/lzh_header_writer.h"
-#include "programs/merovin/merovin_hooks.h"
-#include "programs/poradex/poradex_hooks.h"
-#include "tests/support/native_walk.h"
+#include "tests/support/packed_member.h"
 
 namespace {
 
@@ -63,71 +57,10 @@ std::string TempPath(const std::string& tag) {
   return ::testing::TempDir() + "pack_round_trip_" + std::to_string(getpid()) + "_" + tag;
 }
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-  fclose(f);
-}
-
-uint16_t Crc16Of(const Bytes& data) {
-  static Crc16Tables table;
-  BuildCrc16Table(&table);
-  return static_cast<uint16_t>(FoldCrc16(&table, 0, data.data(), static_cast<int32_t>(data.size())));
-}
-
-uint32_t Crc32Of(const Bytes& data) {
-  static Crc32Tables table;
-  BuildCrc32Table(&table);
-  return ~FoldCrc32(&table, 0xFFFFFFFFu, data.data(), static_cast<int32_t>(data.size()));
-}
-
-Bytes ArchiveOf(const PackMethod& method, const Bytes& data, const Bytes& stream) {
-  Bytes archive;
-  if (method.format == PackLzh) {
-    LzhMemberRecord member = {"dir/member.bin", false, method.methodCode, stream.size(), data.size(),
-                              Crc16Of(data), 1700000000u, 0, 0, 0};
-    archive = LzhLevel2Header(member);
-    archive.insert(archive.end(), stream.begin(), stream.end());
-    archive.push_back(kLzhArchiveEnd);
-  } else {
-    ArjMemberRecord member = {"dir/member.bin", false, method.methodCode, static_cast<uint32_t>(stream.size()),
-                              static_cast<uint32_t>(data.size()), Crc32Of(data), 1700000000u, 1700000000u,
-                              1700000000u, 0644};
-    archive = ArjMainHeader("round.arj", 1700000000u);
-    Bytes local = ArjLocalHeader(member);
-    archive.insert(archive.end(), local.begin(), local.end());
-    archive.insert(archive.end(), stream.begin(), stream.end());
-    Bytes end = ArjEndMarker();
-    archive.insert(archive.end(), end.begin(), end.end());
-  }
-  return archive;
-}
-
-// Packs `data`, walks the archive with the stub's hooks and extracts the
-// member; returns what came out.
+// Packs `data` and reads it back through the stub's walk and decoders.
 Bytes RoundTrip(const PackMethod& method, PackLevel level, const Bytes& data, const std::string& tag) {
-  Bytes stream = EncodeMember(method, level, data.data(), data.size());
-  std::string archivePath = TempPath(tag + ".arc");
-  std::string outputPath = TempPath(tag + ".out");
-  WriteFile(archivePath, ArchiveOf(method, data, stream));
-  const FormatHooks* hooks = method.format == PackLzh ? &kPoradexHooks : &kMerovinHooks;
-  EXPECT_TRUE(OpenNativeArchive(archivePath.c_str(), hooks));
-  int members = 0;
-  bool passed = false;
-  WalkOutcome outcome = WalkNativeArchive([&]() {
-    ++members;
-    EXPECT_EQ(std::string(gSfx.member.storedName).find("member.bin") != std::string::npos, true);
-    passed = ExtractCurrentMember(outputPath.c_str()).passed;
-    return true;
-  });
-  CloseNativeArchive();
-  EXPECT_EQ(outcome, WalkEnd);
-  EXPECT_EQ(members, 1);
-  EXPECT_TRUE(passed) << tag;
-  Bytes out = ReadWholeFile(outputPath);
-  remove(archivePath.c_str());
-  remove(outputPath.c_str());
+  Bytes out;
+  EXPECT_TRUE(PackAndExtract(method, level, data, TempPath(tag), &out)) << tag;
   return out;
 }
 
