@@ -11,6 +11,7 @@
 #include "../../arj/arj_header_writer.h"
 #include "archive_check.h"
 #include "console.h"
+#include "output_file.h"
 #include "pack_archive.h"
 #include "sfx_programs.h"
 #include "stub_locate.h"
@@ -27,50 +28,30 @@ const size_t kLongestArjName = 2600 - 46 - 2;
 
 struct PackOptions {
   std::vector<std::string> inputs;
-  const char* output = nullptr;
-  const char* method = nullptr;
-  const char* level = "normal";
-  int threads = 0;
-  bool follow = false;
+  const char* output;
+  const char* method;
+  const char* level;
+  int threads;
+  bool follow;
+  bool force;
 };
 
-bool TakesValue(const char* option) {
-  return strcmp(option, "-o") == 0 || strcmp(option, "--method") == 0 || strcmp(option, "--level") == 0 ||
-         strcmp(option, "-j") == 0;
+PackOptions OptionsOf(const ParsedCommand& parsed) {
+  PackOptions options;
+  for (int i = 0; i < parsed.operandCount; ++i) options.inputs.push_back(parsed.operands[i]);
+  options.output = OptionValue(parsed, "--output");
+  options.method = OptionValue(parsed, "--method");
+  options.level = OptionValue(parsed, "--level");
+  const char* threads = OptionValue(parsed, "--threads");
+  options.threads = threads == nullptr ? 0 : atoi(threads);
+  if (threads != nullptr && (options.threads < 1 || options.threads > 1024)) options.threads = -1;
+  options.follow = HasOption(parsed, "--follow");
+  options.force = HasOption(parsed, "--force");
+  return options;
 }
 
-bool ParseOptions(int argc, char** argv, PackOptions* options) {
-  for (int i = 2; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (TakesValue(arg)) {
-      if (i + 1 >= argc) return false;
-      const char* value = argv[++i];
-      if (strcmp(arg, "-o") == 0) {
-        if (options->output != nullptr) return false;
-        options->output = value;
-      } else if (strcmp(arg, "--method") == 0) {
-        options->method = value;
-      } else if (strcmp(arg, "--level") == 0) {
-        options->level = value;
-      } else {
-        char* end;
-        long n = strtol(value, &end, 10);
-        if (*end != 0 || n < 1 || n > 1024) return false;
-        options->threads = static_cast<int>(n);
-      }
-    } else if (strcmp(arg, "--follow") == 0) {
-      options->follow = true;
-    } else if (arg[0] == '-' && arg[1] != 0) {
-      return false;
-    } else {
-      options->inputs.push_back(arg);
-    }
-  }
-  return !options->inputs.empty();
-}
-
-int Usage() {
-  fputs(kPackUsage, stderr);
+int UsageError(const char* what) {
+  fprintf(stderr, "quorvex-sfx: %s\n", what);
   return kBadUsage;
 }
 
@@ -139,36 +120,49 @@ std::string ArjRefusal(const SourceTree& tree) {
 
 }  // namespace
 
-const char* const kPackUsage =
-    "usage: quorvex-sfx pack FOLDER|FILE... -o OUT.lzh|OUT.arj [options]\n"
-    "       quorvex-sfx make FOLDER|FILE... [-o OUT.exe] [options]\n"
-    "options: --method lh5|lh6|lh7|lhx|arj1|arj4|store (default lh7; arj1 for OUT.arj)\n"
-    "         --level fast|normal|best (default normal)  -j N threads (default all cores)\n"
-    "         --follow  packs what symbolic links point to (they are skipped otherwise)\n";
+// What packing adds to the options of make, and all of pack's but -o.
+#define SFX_PACKING_OPTIONS                                                                                  \
+  {"--method", nullptr, "METHOD", "lh5, lh6, lh7, lhx (LZH), arj1, arj4 (ARJ) or store (default lh7; arj1 " \
+                                  "for OUT.arj)"},                                                           \
+      {"--level", nullptr, "LEVEL", "fast, normal or best (default normal)"},                                \
+      {"--threads", "-j", "N", "threads that compress (default: all cores)"},                                \
+      {"--follow", nullptr, nullptr, "pack what symbolic links point to (they are skipped otherwise)"}
+const int kMakeOwnOptions = 2;
 
-bool MakeIsPacking(int argc, char** argv) {
-  PackOptions options;
-  if (!ParseOptions(argc, argv, &options)) return false;
-  if (options.method != nullptr || options.threads != 0 || options.follow || strcmp(options.level, "normal") != 0)
-    return true;
-  if (options.inputs.size() != 1) return true;
+const OptionRow kMakeOptions[] = {
+    {"--output", "-o", "OUT.exe", "the file to write (default: the archive's or first input's name with .exe)"},
+    {"--force", nullptr, nullptr, "write it even when a member would fail"},
+    SFX_PACKING_OPTIONS,
+};
+const int kMakeOptionCount = sizeof kMakeOptions / sizeof kMakeOptions[0];
+
+const OptionRow kPackOptions[] = {
+    {"--output", "-o", "OUT.lzh|OUT.arj", "the archive to write; its extension picks the format"},
+    SFX_PACKING_OPTIONS,
+};
+const int kPackOptionCount = sizeof kPackOptions / sizeof kPackOptions[0];
+
+bool MakeIsPacking(const ParsedCommand& parsed) {
+  for (int i = kMakeOwnOptions; i < kMakeOptionCount; ++i)
+    if (HasOption(parsed, kMakeOptions[i].longName)) return true;
+  if (parsed.operandCount != 1) return true;
   SourceStat stat;
-  if (!StatSource(options.inputs[0], true, &stat)) return false;
-  if (stat.kind != SourceFile) return true;
-  return PlaceArchive(options.inputs[0].c_str(), true).outcome == PlaceNotAnArchive;
+  if (!StatSource(parsed.operands[0], true, &stat)) return false;
+  if (stat.kind != SourceFile) return stat.kind == SourceFolder;
+  return PlaceArchive(parsed.operands[0], true).outcome == PlaceNotAnArchive;
 }
 
-int RunPackCommand(int argc, char** argv, bool makeProgram) {
-  PackOptions options;
-  if (!ParseOptions(argc, argv, &options)) return Usage();
+int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
+  PackOptions options = OptionsOf(parsed);
+  if (options.threads < 0) return UsageError("-j takes a count of threads from 1 to 1024");
   std::string output = options.output != nullptr ? options.output : "";
   PackFormat format = PackLzh;
   if (makeProgram) {
     if (output.empty()) output = DefaultProgramName(options.inputs[0]);
-    if (output.empty()) return Usage();
+    if (output.empty()) return UsageError("name the program to write with -o OUT.exe");
     if (options.method != nullptr && strncmp(options.method, "arj", 3) == 0) format = PackArj;
   } else {
-    if (output.empty()) return Usage();
+    if (output.empty()) return UsageError("name the archive to write with -o OUT.lzh or -o OUT.arj");
     if (EndsWith(output, ".arj")) format = PackArj;
     else if (!EndsWith(output, ".lzh") && !EndsWith(output, ".lha")) {
       fprintf(stderr, "quorvex-sfx: %s: name the archive .lzh (or .lha) or .arj\n", output.c_str());
@@ -182,8 +176,9 @@ int RunPackCommand(int argc, char** argv, bool makeProgram) {
             format == PackArj ? "ARJ" : "LZH");
     return kBadUsage;
   }
-  PackLevel level;
-  if (!FindPackLevel(options.level, &level)) return Usage();
+  PackLevel level = LevelNormal;
+  if (options.level != nullptr && !FindPackLevel(options.level, &level))
+    return UsageError("--level takes fast, normal or best");
   for (const std::string& input : options.inputs) {
     SourceStat stat;
     if (!StatSource(input, true, &stat)) {
@@ -212,45 +207,56 @@ int RunPackCommand(int argc, char** argv, bool makeProgram) {
   }
 
   const SfxProgram& program = format == PackArj ? kMerovin : kPoradex;
-  std::string temporary = output + ".quorvex-partial";
-  SfxFile file = CreatePathForWriting(temporary.c_str());
-  if (file == kInvalidFile) {
-    fprintf(stderr, "quorvex-sfx: cannot write %s\n", output.c_str());
+  OutputFile out;
+  if (!BeginOutput(output.c_str(), makeProgram, &out)) {
+    fprintf(stderr, "quorvex-sfx: %s\n", out.complaint);
     return kBadUsage;
   }
   uint32_t archiveStart = makeProgram ? program.stubBytes : 0;
-  bool written = !makeProgram || WriteFileBytes(file, program.stub, program.stubBytes) == program.stubBytes;
+  bool written = !makeProgram || WriteOutput(&out, program.stub, program.stubBytes);
   ProgressLine line = {tree.fileBytes, MonotonicMilliseconds(), 0, false};
   // The name an ARJ main header records: the archive's, inside a program.
   std::string archiveName = BaseName(output);
-  if (makeProgram) archiveName = (EndsWith(archiveName, ".exe") ? archiveName.substr(0, archiveName.size() - 4) : archiveName) + ".arj";
+  if (makeProgram)
+    archiveName = (EndsWith(archiveName, ".exe") ? archiveName.substr(0, archiveName.size() - 4) : archiveName) + ".arj";
   PackRequest request = {&tree, method, level, options.threads > 0 ? options.threads : LogicalCores(), archiveName,
                          StandardErrorIsTerminal() ? ShowProgress : nullptr, &line};
-  PackOutcome outcome = written ? WriteArchive(request, file, &failure) : PackOutputFailed;
+  PackOutcome outcome = written ? WriteArchive(request, out.file, &failure) : PackOutputFailed;
   if (line.shown) WriteStandardError("\n");
-  uint64_t size = FileSizeBytes(file);
-  if (!CloseFileHandle(file) && outcome == PackWritten) outcome = PackOutputFailed;
+  uint64_t size = written ? FileSizeBytes(out.file) : 0;
+  if (outcome == PackInputFailed) {
+    AbandonOutput(&out);
+    fprintf(stderr, "quorvex-sfx: %s; nothing written\n", failure.c_str());
+    return kInputFails;
+  }
   if (outcome != PackWritten) {
-    RemoveFile(temporary.c_str());
-    if (outcome == PackInputFailed) {
-      fprintf(stderr, "quorvex-sfx: %s; nothing written\n", failure.c_str());
-      return kInputFails;
+    if (out.complaint[0] == 0) {
+      char reason[256];
+      DescribeSystemError(LastSystemError(), reason, sizeof reason);
+      snprintf(out.complaint, sizeof out.complaint, "cannot write %s: %s", output.c_str(), reason);
     }
-    fprintf(stderr, "quorvex-sfx: cannot write %s\n", output.c_str());
+    AbandonOutput(&out);
+    fprintf(stderr, "quorvex-sfx: %s\n", out.complaint);
+    return kBadUsage;
+  }
+  if (!CloseOutputEarly(&out)) {
+    fprintf(stderr, "quorvex-sfx: %s\n", out.complaint);
     return kBadUsage;
   }
 
   // Checked as `make ARCHIVE` checks what it is given.
   ArchivePlace place = {&program, static_cast<int32_t>(archiveStart), size};
   ArchiveVerdict verdict;
-  if (!CheckArchive(temporary.c_str(), place, true, ReportFailing, nullptr, &verdict) || !verdict.Good()) {
-    RemoveFile(temporary.c_str());
-    printf("%d member%s would fail; nothing written\n", verdict.failing, verdict.failing == 1 ? "" : "s");
-    return kInputFails;
+  bool checked = CheckArchive(out.temporary, place, true, ReportFailing, nullptr, &verdict);
+  int status = checked && verdict.Good() ? kWritten : kInputFails;
+  if (status != kWritten && !options.force) {
+    AbandonOutput(&out);
+    printf("%d member%s would fail; nothing written (--force writes %s all the same)\n", verdict.failing,
+           verdict.failing == 1 ? "" : "s", output.c_str());
+    return status;
   }
-  if (!MoveOverFile(temporary.c_str(), output.c_str())) {
-    RemoveFile(temporary.c_str());
-    fprintf(stderr, "quorvex-sfx: cannot write %s\n", output.c_str());
+  if (!FinishOutput(&out)) {
+    fprintf(stderr, "quorvex-sfx: %s\n", out.complaint);
     return kBadUsage;
   }
   uint64_t archiveBytes = size - archiveStart;
@@ -258,5 +264,5 @@ int RunPackCommand(int argc, char** argv, bool makeProgram) {
          makeProgram ? (std::string(program.name) + " + ").c_str() : "", verdict.members, methodName,
          static_cast<unsigned long long>(archiveBytes), static_cast<unsigned long long>(tree.fileBytes),
          tree.fileBytes > 0 ? 100.0 * archiveBytes / tree.fileBytes : 0.0);
-  return kWritten;
+  return status;
 }

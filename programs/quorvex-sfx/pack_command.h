@@ -4,17 +4,20 @@
 //
 //   quorvex-sfx pack FOLDER|FILE... -o OUT.lzh|OUT.arj [options]
 //   quorvex-sfx make FOLDER|FILE... [-o OUT.exe] [options]
-//   options: --method lh5|lh6|lh7|lhx|arj1|arj4|store  --level fast|normal|best
-//            -j N  --follow
 #pragma once
+#include "command_line.h"
 
-// Whether `make`'s arguments (argv[2] on) ask for packing: anything but one
+// make's options (those of an archive, and those of packing) and pack's.
+extern const OptionRow kMakeOptions[];
+extern const int kMakeOptionCount;
+extern const OptionRow kPackOptions[];
+extern const int kPackOptionCount;
+
+// Whether `make`'s operands and options ask for packing: anything but one
 // ARJ or LZH archive.
-bool MakeIsPacking(int argc, char** argv);
+bool MakeIsPacking(const ParsedCommand& parsed);
 
 // Runs `pack` (makeProgram false) or `make` from sources; the exit status:
-// 0 written, 1 an input failed or a member would fail (nothing written),
-// 2 bad usage or an output that cannot be written.
-int RunPackCommand(int argc, char** argv, bool makeProgram);
-
-extern const char* const kPackUsage;
+// 0 written, 1 an input failed or a member would fail (nothing written
+// unless --force), 2 bad usage or an output that cannot be written.
+int RunPackCommand(const ParsedCommand& parsed, bool makeProgram);
