@@ -514,7 +514,7 @@ expect make-dash-operand 0 "wrote dash.exe" -- make -o dash.exe -- -dash.arj
 expect_written make-dash-operand-bytes dash.exe Merovin.exe good.arj
 
 # Help and the version: exit 0, on standard output.
-for topic in "" make test list; do
+for topic in "" make pack test list; do
   words=(${topic:+$topic} --help)
   shown=${topic:-quorvex-sfx}
   expect "help-${topic:-all}" 0 "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input" \
