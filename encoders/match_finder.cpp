@@ -22,7 +22,7 @@ size_t RingBytes(uint32_t farthest, size_t size) {
 }  // namespace
 
 MatchFinder::MatchFinder(const uint8_t* data, size_t size, const MatchLimits& limits)
-    : data_(data), size_(size), limits_(limits), hashBits_(limits.farthest > 65536 ? 17 : 15),
+    : data_(data), size_(size), limits_(limits), hashBits_(limits.farthest > 65536 ? 17 : 16),
       head_(static_cast<size_t>(1) << hashBits_, -1), previous_(RingBytes(limits.farthest, size), -1),
       ringMask_(previous_.size() - 1) {}
 

@@ -25,9 +25,11 @@ struct LevelSettings {
   int passes;
 };
 
+// normal is the lazy parser with longer chains: near-optimal parsing at
+// its speed would not keep up with the zip packers' default level.
 const LevelSettings kLevels[] = {
-    {"fast", 12, 32, false, 0},
-    {"normal", 24, 64, true, 2},
+    {"fast", 8, 32, false, 0},
+    {"normal", 48, 128, false, 0},
     {"best", 400, 256, true, 4},
 };
 
