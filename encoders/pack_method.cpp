@@ -70,12 +70,14 @@ void EncodeChunk(const PackMethod& method, PackLevel level, const uint8_t* data,
     Method4Prices(&prices);
     // Its prices are fixed: one pass finds the cheapest path.
     parse.passes = 1;
-    WriteMethod4Codes(ParseChunk(data, historyBytes, size, parse, prices, Method4PricesFromCounts), out);
+    ParseChunk(data, historyBytes, size, parse, prices, Method4PricesFromCounts,
+               [out](std::vector<LzCommand>& commands) { WriteMethod4Codes(commands, out); });
     return;
   }
   StartHuffmanPrices(&prices);
-  WriteHuffmanBlocks(ParseChunk(data, historyBytes, size, parse, prices, HuffmanPricesFromCounts), method.positions,
-                     out);
+  // Blocks end where the commands are handed over, too.
+  ParseChunk(data, historyBytes, size, parse, prices, HuffmanPricesFromCounts,
+             [out, &method](std::vector<LzCommand>& commands) { WriteHuffmanBlocks(commands, method.positions, out); });
 }
 
 std::vector<uint8_t> EncodeMember(const PackMethod& method, PackLevel level, const uint8_t* data, size_t size) {
