@@ -40,8 +40,12 @@ void LazyParse(const uint8_t* data, size_t start, size_t size, const MatchLimits
     }
     commands.push_back({current.length, current.distance});
     size_t end = i + current.length;
-    // The search at i entered i, the look one byte later i + 1.
-    for (size_t k = i + (searchedNext ? 2 : 1); k < end; ++k) finder.Skip(k);
+    // The search at i entered i, the look one byte later i + 1. Inside a
+    // match of the nice length only its last positions are entered: a run
+    // (the zeros of a sparse file) is found again from them all the same.
+    size_t enterFrom = i + (searchedNext ? 2 : 1);
+    if (current.length >= limits.niceLength && end - kShortestMatch > enterFrom) enterFrom = end - kShortestMatch;
+    for (size_t k = enterFrom; k < end; ++k) finder.Skip(k);
     i = end;
     if (i < size) current = finder.Longest(i);
     if (i >= handOver) {

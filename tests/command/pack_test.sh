@@ -158,6 +158,15 @@ run make-folder-test 0 test Setup.exe && holds make-folder-test "$((files + fold
 run make-merovin 0 make tree -o SetupArj.exe --method arj4 && holds make-merovin "wrote SetupArj.exe: Merovin +"
 run make-default-name 0 make tree && [[ -f tree.exe ]] && pass "make-default-name: tree.exe"
 
+# A sparse member of 5 GiB: 64-bit sizes in header 0x42, which no Debian
+# reader reads; our walk and decoder check it, and list shows its size.
+mkdir -p sparse && truncate -s 5G sparse/five.bin
+run sparse-5g 0 pack sparse -o sparse.lzh --method lh5 --level fast -j 2 && holds sparse-5g "wrote sparse.lzh: 2 members"
+run sparse-5g-list 0 list sparse.lzh && holds sparse-5g-list "  5368709120  -lh5-"
+run sparse-5g-arj 1 pack sparse -o sparse.arj && holds sparse-5g-arj "sparse/five.bin: ARJ archives cannot hold a file of 4 GiB or more"
+[[ -e sparse.arj ]] && fail "sparse-5g-arj: sparse.arj was written"
+rm -rf sparse sparse.lzh
+
 # ------------------------------------------------------------- bad inputs
 mkdir -p bad
 echo "keep me" >existing.lzh
