@@ -12,6 +12,7 @@
 #include "console.h"
 #include "output_file.h"
 #include "pack_command.h"
+#include "pe_signature.h"
 #include "progress.h"
 #include "stub_locate.h"
 
@@ -250,7 +251,7 @@ int RunMake(const ParsedCommand& parsed) {
   }
 
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(archive, true, &place, &status)) return status;
   PrintPlace(archive, place);
   ArchiveVerdict verdict;
@@ -270,17 +271,22 @@ int RunMake(const ParsedCommand& parsed) {
 int RunTest(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
-  if (!Place(path, false, &place, &status)) return status;
-  PrintPlace(path, place);
+  int status = kBadInput;
+  bool placed = Place(path, false, &place, &status);
+  if (placed) PrintPlace(path, place);
+  // Said even where no archive is found: a stub signed before its archive
+  // was appended is one reason for that.
+  bool signatureSound = PrintSignature(path, placed ? place.archiveStart : 0);
+  if (!placed) return status;
   ArchiveVerdict verdict;
-  return Verify(path, place, &verdict);
+  status = Verify(path, place, &verdict);
+  return status == kAllGood && !signatureSound ? kMemberFails : status;
 }
 
 int RunList(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(path, false, &place, &status)) return status;
   PrintPlace(path, place);
   printf("%12s  %-9s  %-23s  %s\n", "Size", "Method", "Time", "Name");

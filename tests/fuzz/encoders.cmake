@@ -1,5 +1,7 @@
 # The packer: any input, packed by every method, comes back through the
-# stubs' decoders. The test command runs it for 20 seconds.
+# stubs' decoders. The test command runs it for 20 seconds. Its path holds
+# no std::string, whose out-of-line parts the MemorySanitizer build does
+# not instrument, so it has a pass there too.
 sfx_fuzz_target(fuzz_pack_round_trip SOURCES fuzz_pack_round_trip.cpp LIBS sfx_packed_member
   CORPORA fuzz_corpus/fuzz_pack_round_trip)
 if(SFX_MEMORY_SANITIZER)
