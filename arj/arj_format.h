@@ -5,7 +5,10 @@
 #include "../shell/sfx_shell.h"
 
 const uint16_t kArjHeaderBufferBytes = 2002;
-const uint32_t kArjMethod4WindowBytes = 26626;
+// The window of every ARJ method, 1 to 4: the farthest methods 1 to 3 reach
+// back. Method 4 reaches back less, and no copy of its runs, whose pieces
+// may pass a match's end, passes the window's end: it needs no spare bytes.
+const uint32_t kArjWindowBytes = 26624;
 
 const uint16_t kArjHeaderId = 60000;
 // The archiver writes no basic header longer than this.
@@ -46,9 +49,10 @@ inline ArjHeaderRecord& CurrentArjHeader() {
   return *reinterpret_cast<ArjHeaderRecord*>(gSfx.currentHeader);
 }
 
-// Reads the record at the archive file's position, `header`; false for a
-// garbled header (after telling the user) and for a wrong id.
-bool ReadArjHeader(int64_t header);
+// Reads the record at the archive file's position, `header`: WalkGoOn for
+// a header of the format, WalkGarbled for a garbled one (whatever its id),
+// WalkEnd for a wrong id.
+WalkOutcome ReadArjHeader(int64_t header);
 
 // The header walk: Merovin's OpenWalk, NextMember and SkipMember.
 WalkOutcome OpenArjWalk();
@@ -56,6 +60,5 @@ WalkOutcome NextArjMember();
 void DecodeArjName();
 void SkipArjMember();
 
-// Decodes a method-4 member. The driver has put the archive input buffer in
-// place and the window in SfxState::methodWindow.
-DecodeStatus DecodeArjMethod4();
+// Decodes a method-4 member through the window of its method row.
+DecodeStatus DecodeArjMethod4(MemberContext& member);

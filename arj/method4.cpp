@@ -1,4 +1,4 @@
-// ARJ method 4: LZ77 over the 26624-byte window with fixed prefix codes
+// ARJ method 4: LZ77 over ARJ's window with fixed prefix codes
 // for match lengths and distances instead of Huffman tables.
 #include "arj_format.h"
 #include "../huffman/bit_reader.h"
@@ -10,7 +10,7 @@ namespace {
 // are always the stream's next ones, so they are read straight from the
 // wide reader, which stands at the decoder's next bit; only N is kept. It
 // tells how far the stage has drawn ahead from the bit reader, and so where
-// gBitReader ends.
+// the 16-bit reader ends.
 struct Method4Bits {
   WideBits stream;
   int count;  // N: staged bits not yet used, 0 to 16
@@ -87,13 +87,14 @@ const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
 const int kNearestPiecesSource = 8;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
-SFX_STEP int RunBytes(int windowPos, uint64_t left) {
-  return RunBytesWithin(SymbolsWithinChunk(kLongestSymbolBits), kWindowBytes, windowPos, left);
+SFX_STEP int RunBytes(const ArchiveInput& input, int windowPos, uint64_t left) {
+  return RunBytesWithin(SymbolsWithinChunk(input, kLongestSymbolBits), kArjWindowBytes, windowPos, left);
 }
 
 // Decodes symbols while the window position is below `stop`. Distances
 // reach back 15,872 bytes at most, far short of the window.
-SFX_STEP void RunSymbols(Method4Bits& staged, uint8_t* window, int& windowPos, int stop) {
+SFX_STEP void RunSymbols(Method4Bits& staged, SlidingWindow& ring, int& windowPos, int stop) {
+  uint8_t* const window = ring.bytes;
   ChunkBits in = BeginChunkBits(staged.stream, kRefillOnce ? kRefilledBits : kLongestLengthBits);
   int stage = staged.count;
   uint8_t* out = window + windowPos;
@@ -127,14 +128,14 @@ SFX_STEP void RunSymbols(Method4Bits& staged, uint8_t* window, int& windowPos, i
     RefillForCode(in, kLongestLengthBits, kRefillOnce);
     int pos = static_cast<int>(out - window);
     int source = pos - distance - 1;
-    if (source < 0) source += kWindowBytes;
-    if (distance + 1 >= kNearestPiecesSource && source + length + 7 <= kWindowBytes) {
+    if (source < 0) source += kArjWindowBytes;
+    if (distance + 1 >= kNearestPiecesSource && source + length + 7 <= static_cast<int>(kArjWindowBytes)) {
       CopyMatchInPieces(out, window + source, length);
       out += length;
     } else {
       // A short distance or a source at the window's end; the write side
       // cannot reach the window's end (see RunBytes).
-      CopyInWindow(window, pos, source, length);
+      CopyInWindow(ring, pos, source, length);
       out = window + pos;
     }
   }
@@ -145,17 +146,17 @@ SFX_STEP void RunSymbols(Method4Bits& staged, uint8_t* window, int& windowPos, i
 
 }  // namespace
 
-DecodeStatus DecodeArjMethod4() {
-  uint8_t* window = gSfx.methodWindow;
-  // What a match reaching back before the first byte copies, as the
-  // archiver's own extractor has it.
-  for (int i = 0; i < kWindowBytes; ++i) window[i] = 0;
-  ResetBitReader();
-  Method4Bits bits = {LoadWideBits(), 0};
+// The window comes filled with zeros, what a match reaching back before the
+// first byte copies in the archiver's own extractor.
+DecodeStatus DecodeArjMethod4(MemberContext& member) {
+  SlidingWindow window = MemberWindow(member);
+  BitReader reader;
+  ResetBitReader(reader, *member.input);
+  Method4Bits bits = {LoadWideBits(reader), 0};
   int r = 0;
-  uint64_t left = gSfx.member.originalSize;
-  while (left > 0 && !MemberMustStop()) {
-    int run = RunBytes(r, left);
+  uint64_t left = member.originalSize;
+  while (left > 0 && !MemberMustStop(member)) {
+    int run = RunBytes(*member.input, r, left);
     if (run > 0) {
       int from = r;
       RunSymbols(bits, window, r, r + run);
@@ -172,18 +173,18 @@ DecodeStatus DecodeArjMethod4() {
     }
     unsigned length = ReadLengthCode(bits) + 2;
     int i = r - static_cast<int>(ReadPositionCode(bits)) - 1;
-    if (i < 0) i += kWindowBytes;
+    if (i < 0) i += kArjWindowBytes;
     // The last match is cut at the original size.
     if (length > left) length = static_cast<unsigned>(left);
     left -= length;
     CopyInWindow(window, r, i, static_cast<int>(length));
   }
-  if (r > 0) WriteOutput(window, r);
+  if (r > 0) WriteWindow(window, r);
   // Judged before the staged bits are skipped: they are look-ahead, not
   // data the member must hold.
-  DecodeStatus status = StatusAfterDecoding(left == 0);
+  DecodeStatus status = StatusAfterDecoding(member, left == 0);
   // The bit reader stands behind the bits still staged.
   FillBits(bits.stream, bits.count);
-  StoreWideBits(bits.stream);
+  StoreWideBits(bits.stream, reader);
   return status;
 }

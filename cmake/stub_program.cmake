@@ -51,7 +51,7 @@ function(sfx_add_stub name folder hooks shipped_length)
   # The length the stub will have.
   add_custom_command(OUTPUT ${work}/final/stub_length.h
     COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:${name}_unsized> -DSHIPPED=${shipped_length}
-            -DNAME=${name} -DOUTPUT=${work}/final/stub_length.h
+            -DOUTPUT=${work}/final/stub_length.h
             -P ${PROJECT_SOURCE_DIR}/cmake/stub_length.cmake
     DEPENDS ${name}_unsized ${PROJECT_SOURCE_DIR}/cmake/stub_length.cmake)
 

@@ -11,40 +11,38 @@ struct BitReader {
   uint16_t bitBuffer;   // the next 16 stream bits; the next one is bit 15
   uint8_t pendingByte;  // its low pendingBits bits follow bitBuffer
   int16_t pendingBits;  // 0 to 8
+  ArchiveInput* input;  // the member's bytes
 };
-
-extern BitReader gBitReader;
 
 // The steps the decoding loops take per symbol or per bit: inlined into
 // those loops whatever the optimizer's size estimate says, so that a loop's
 // copy of the reader stays in registers.
 #define SFX_STEP inline __attribute__((always_inline))
 
-// Starts a member: resets ArchiveInput and takes the stream's first 16 bits.
-void ResetBitReader();
+// Starts a member: resets its input and takes the stream's first 16 bits.
+void ResetBitReader(BitReader& reader, ArchiveInput& input);
 
 // ReadArchiveByte with its common case inline: the next byte of the chunk
 // in the buffer. Falls back to the shell's reader for the next chunk and for
 // the zeros after the member's end.
-SFX_STEP uint8_t TakeArchiveByte() {
-  ArchiveInput& input = gSfx.archiveInput;
+SFX_STEP uint8_t TakeArchiveByte(ArchiveInput& input) {
   if (input.remaining > 0 && static_cast<uint32_t>(input.position) + 1 < input.filled) {
     --input.remaining;
     return input.buffer[++input.position];
   }
-  return ReadArchiveByte();
+  return ReadArchiveByte(input);
 }
 
 // Consumes the top n (0 to 16) bits of bitBuffer and shifts the stream's
-// next n bits in behind; takes at most two bytes. Hot loops run it on a
-// copy of gBitReader held in locals and store the copy back when done.
+// next n bits in behind; takes at most two bytes. Hot loops run a wide
+// copy of the reader in locals and store the copy back when done.
 SFX_STEP void FillBits(BitReader& reader, int n) {
   unsigned buffer = (static_cast<unsigned>(reader.bitBuffer) << n) & 0xFFFFu;
   int pending = reader.pendingBits;
   while (n > pending) {
     n -= pending;
     buffer |= (static_cast<unsigned>(reader.pendingByte) << n) & 0xFFFFu;
-    reader.pendingByte = TakeArchiveByte();
+    reader.pendingByte = TakeArchiveByte(*reader.input);
     pending = 8;
   }
   pending -= n;
@@ -59,16 +57,18 @@ SFX_STEP unsigned GetBits(BitReader& reader, int n) {
   return value;
 }
 
-// The same on gBitReader itself.
-void FillBits(int n);
-unsigned GetBits(int n);
+// The same out of line, for the readers that run once per block or per
+// member: inlined at each of their calls they would cost the stubs more
+// than they save.
+void SkipBits(BitReader& reader, int n);
+unsigned ReadBits(BitReader& reader, int n);
 
 // The hot loops' copy of the reader: a machine word of stream bits taken
 // ahead, refilled a word at a time straight from ArchiveInput's chunk while
 // the chunk still holds that many bytes, a byte at a time as FillBits does
 // otherwise. It always has the next 16 bits in view, as bitBuffer does.
 // StoreWideBits hands the whole bytes it took beyond BitReader's 16 + 0..7
-// bits back to ArchiveInput, so gBitReader and ArchiveInput end exactly as
+// bits back to ArchiveInput, so the reader and its input end exactly as
 // the 16-bit reader would leave them.
 typedef size_t BitWord;  // 32 bits in the stubs, 64 natively
 const int kBitWordBits = static_cast<int>(sizeof(BitWord) * 8);
@@ -77,15 +77,22 @@ struct WideBits {
   BitWord bits;  // the next stream bit highest; below `count` bits, zeros or
                  // the true bits of the next byte
   int count;     // 16 to kBitWordBits once refilled
+  ArchiveInput* input;
 };
 
-WideBits LoadWideBits();  // from gBitReader
-void StoreWideBits(WideBits bits);
+WideBits LoadWideBits(const BitReader& reader);
+void StoreWideBits(WideBits bits, BitReader& reader);
 
 // The bytes one at a time through ReadArchiveByte, up to 16 bits in view:
 // at a chunk's end and after the member's end.
-// Taken and given by value so that a loop's copy can stay in registers.
-WideBits RefillWideBitsByByte(WideBits bits);
+// The word and its count are taken and given by value, apart from the
+// input, so that a loop's copy can stay in registers: the stubs' compiler
+// returns two words in registers, three through memory.
+struct WideWord {
+  BitWord bits;
+  int count;
+};
+WideWord RefillWideWordByByte(BitWord bits, int count, ArchiveInput& input);
 
 // One load and a byte swap: the stubs' size-optimised build would
 // otherwise assemble the word a byte at a time.
@@ -98,10 +105,12 @@ SFX_STEP BitWord LoadBigEndianWord(const uint8_t* from) {
 }
 
 SFX_STEP void RefillWideBits(WideBits& bits) {
-  ArchiveInput& input = gSfx.archiveInput;
+  ArchiveInput& input = *bits.input;
   uint32_t next = static_cast<uint32_t>(input.position) + 1;
   if (next + sizeof(BitWord) > input.filled) {
-    bits = RefillWideBitsByByte(bits);
+    WideWord word = RefillWideWordByByte(bits.bits, bits.count, input);
+    bits.bits = word.bits;
+    bits.count = word.count;
     return;
   }
   // A whole word from inside the chunk, first byte highest; the bytes that
@@ -167,8 +176,7 @@ SFX_STEP void RefillForCode(ChunkBits& in, int need, bool always) {
 }
 
 // The bytes of the chunk not yet taken.
-SFX_STEP int BytesLeftInChunk() {
-  const ArchiveInput& input = gSfx.archiveInput;
+SFX_STEP int BytesLeftInChunk(const ArchiveInput& input) {
   return static_cast<int>(input.filled) - (input.position + 1);
 }
 
@@ -178,14 +186,14 @@ SFX_STEP int BytesLeftInChunk() {
 // more in view, so after N symbols it has taken at most
 // (symbolBits * N + 8 * word - 17) / 8 bytes; its next load reads a word
 // more. Rounding the bits per symbol up to whole bytes leaves 2 words.
-SFX_STEP int SymbolsWithinChunk(int symbolBits) {
-  int spare = BytesLeftInChunk() - 2 * static_cast<int>(sizeof(BitWord));
+SFX_STEP int SymbolsWithinChunk(const ArchiveInput& input, int symbolBits) {
+  int spare = BytesLeftInChunk(input) - 2 * static_cast<int>(sizeof(BitWord));
   int perSymbol = (symbolBits + 7) / 8;
   return spare < perSymbol ? 0 : static_cast<int>(static_cast<unsigned>(spare) / perSymbol);
 }
 
 SFX_STEP ChunkBits BeginChunkBits(const WideBits& bits, int refillBelow) {
-  const ArchiveInput& input = gSfx.archiveInput;
+  const ArchiveInput& input = *bits.input;
   ChunkBits in;
   in.bits = bits.bits;
   in.count = bits.count;
@@ -204,7 +212,7 @@ SFX_STEP ChunkBits BeginChunkBits(const WideBits& bits, int refillBelow) {
 // Hands the run's reader back; a run ends with 16 bits or more in view, as
 // WideBits keeps them.
 SFX_STEP void EndChunkBits(const ChunkBits& in, WideBits& bits) {
-  ArchiveInput& input = gSfx.archiveInput;
+  ArchiveInput& input = *bits.input;
   int taken = static_cast<int>(in.next - in.start);
   input.position = static_cast<uint16_t>(input.position + taken);
   input.remaining -= static_cast<uint64_t>(static_cast<int64_t>(taken));

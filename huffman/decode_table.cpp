@@ -1,8 +1,6 @@
 #include "decode_table.h"
 
-TreeStore gTreeStore;
-
-bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* table,
+bool BuildDecodeTable(TreeStore& trees, int n, const uint8_t* lengths, int tableBits, uint16_t* table,
                       uint16_t* lookup) {
   unsigned count[kLongestCode + 1] = {};
   for (int s = 0; s < n; ++s) {
@@ -48,11 +46,11 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
       uint16_t* slot = &table[code >> shift];
       for (int depth = L - tableBits; depth > 0; --depth) {
         if (*slot == 0) {
-          gTreeStore.leftChild[nextNode] = 0;
-          gTreeStore.rightChild[nextNode] = 0;
+          trees.leftChild[nextNode] = 0;
+          trees.rightChild[nextNode] = 0;
           *slot = static_cast<uint16_t>(nextNode++);
         }
-        slot = (code & treeMask) ? &gTreeStore.rightChild[*slot] : &gTreeStore.leftChild[*slot];
+        slot = (code & treeMask) ? &trees.rightChild[*slot] : &trees.leftChild[*slot];
         code <<= 1;
       }
       *slot = static_cast<uint16_t>(s);
@@ -62,4 +60,9 @@ bool BuildDecodeTable(int n, const uint8_t* lengths, int tableBits, uint16_t* ta
   if (lookup != nullptr)
     for (unsigned i = firstRoot; i < tableSize; ++i) lookup[i] = table[i];
   return true;
+}
+
+unsigned DecodeCode(BitReader& reader, const TreeStore& trees, const uint16_t* table, int tableBits, unsigned n,
+                    const uint8_t* lengths) {
+  return DecodeWithTable(reader, trees, table, tableBits, n, lengths);
 }

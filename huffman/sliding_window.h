@@ -1,23 +1,39 @@
 // The ring window that the LZ77 decoders write their output through, and
-// the copy of a match inside it. ARJ's window is 26624 bytes; a decoder
-// whose method asks for another size passes it as `windowBytes`.
+// the copy of a match inside it. Its size is the method row's.
 #pragma once
 #include <stdint.h>
 #include <string.h>
 
 #include "bit_reader.h"
 
-const int kWindowBytes = 26624;
-// A write position below this leaves room for the longest match (256 bytes)
-// without reaching the window's end.
-const int kFastCopyLimit = kWindowBytes - 256 - 1;
+// The member's window (MemberContext::window): the decoded bytes gather in
+// it and go to the output each time it fills.
+struct SlidingWindow {
+  uint8_t* bytes;
+  int size;
+  // The first byte not yet written out: 0, but for a ring whose writing
+  // starts inside it (LArc's).
+  int flushFrom;
+  MemberOutput* output;
+};
 
-// Stores one byte; a full window goes to the output file.
-SFX_STEP void PutWindowByte(uint8_t* window, int& windowPos, uint8_t byte,
-                            int windowBytes = kWindowBytes) {
-  window[windowPos] = byte;
-  if (++windowPos == windowBytes) {
-    WriteOutput(window, windowBytes);
+inline SlidingWindow MemberWindow(MemberContext& member, int start = 0) {
+  SlidingWindow window = {member.window, static_cast<int>(member.method->windowBytes), start, member.output};
+  return window;
+}
+
+// Writes the bytes from flushFrom up to `end`; a full window starts again
+// at 0.
+__attribute__((noinline)) inline void WriteWindow(SlidingWindow& window, int end) {
+  WriteOutput(*window.output, window.bytes + window.flushFrom, end - window.flushFrom);
+  window.flushFrom = end == window.size ? 0 : end;
+}
+
+// Stores one byte; a full window goes to the output.
+SFX_STEP void PutWindowByte(SlidingWindow& window, int& windowPos, uint8_t byte) {
+  window.bytes[windowPos] = byte;
+  if (++windowPos == window.size) {
+    WriteWindow(window, window.size);
     windowPos = 0;
   }
 }
@@ -65,20 +81,21 @@ SFX_STEP void CopyForward(uint8_t* to, const uint8_t* from, int length) {
 // Copies `length` (at most 256) bytes from `source` to windowPos, as one
 // byte at a time and forward would, so an overlapping source repeats the
 // bytes this copy has just written. Both positions are inside the window.
-SFX_STEP void CopyInWindow(uint8_t* window, int& windowPos, int source, int length,
-                           int windowBytes = kWindowBytes) {
+SFX_STEP void CopyInWindow(SlidingWindow& window, int& windowPos, int source, int length) {
   int pos = windowPos;
+  int windowBytes = window.size;
+  uint8_t* bytes = window.bytes;
   if (pos + length < windowBytes && source + length <= windowBytes) {
     // Neither side reaches the window's end, which holds for every source
-    // behind a write position below kFastCopyLimit: no test per byte.
-    CopyForward(window + pos, window + source, length);
+    // behind a write position a longest match short of it: no test per byte.
+    CopyForward(bytes + pos, bytes + source, length);
     windowPos = pos + length;
     return;
   }
   for (int k = 0; k < length; ++k) {
-    window[pos] = window[source];
+    bytes[pos] = bytes[source];
     if (++pos == windowBytes) {
-      WriteOutput(window, windowBytes);
+      WriteWindow(window, windowBytes);
       pos = 0;
     }
     if (++source == windowBytes) source = 0;

@@ -8,34 +8,6 @@
 
 namespace {
 
-// What differs between the users of the loop: the position alphabet, and
-// what a copy from before the member's first byte reads. The window is the
-// method row's (SfxState::methodWindow); a distance must fall inside it.
-struct PositionAlphabet {
-  uint8_t method;           // the member's method byte
-  uint8_t count;            // positionCount
-  uint8_t countBits;        // positionCountBits
-  uint8_t lengthsAccepted;  // most position lengths a block may send
-  uint8_t windowFill;       // every window byte before the first is this
-};
-
-// The archivers' own extractors start ARJ windows with zeros and LZH
-// windows with spaces.
-const uint8_t kArjWindowFill = 0;
-const uint8_t kLzhWindowFill = ' ';
-
-const PositionAlphabet kPositionAlphabets[] = {
-    {1, 17, 5, 17, kArjWindowFill},
-    {2, 17, 5, 17, kArjWindowFill},
-    {3, 17, 5, 17, kArjWindowFill},
-    // -lh4- encoders may send the 14 lengths of -lh5-; the 14th is ignored.
-    {'4', 13, 4, 14, kLzhWindowFill},
-    {'5', 14, 4, 14, kLzhWindowFill},
-    {'6', 16, 5, 16, kLzhWindowFill},
-    {'7', 17, 5, 17, kLzhWindowFill},
-    {'x', 20, 5, 20, kLzhWindowFill},
-};
-
 const unsigned kSymbolCount = 510;  // 256 literals, then copies of 3 to 256 bytes
 const unsigned kLengthCodeCount = 19;
 const int kLengthCodeCountBits = 5;
@@ -58,6 +30,8 @@ const uint16_t kBufferBytes[kBufferCount] = {
 };
 
 struct HuffmanBlock {
+  BitReader reader;  // the table readers' reader; the window loop runs a wide copy
+  TreeStore trees;
   uint8_t* symbolLengths;
   uint8_t* smallLengths;
   uint16_t* smallTable;
@@ -76,11 +50,11 @@ void FillTable(uint16_t* table, int entries, unsigned symbol) {
 // The symbol of a code the lookup does not resolve, from the next 16 bits:
 // a tree root's walk, or the single-symbol form. Kept out of the loops,
 // which reach it from four places and seldom.
-__attribute__((noinline)) unsigned ResolveFromTable(unsigned bits, const uint16_t* table, int tableBits,
-                                                    unsigned n) {
+__attribute__((noinline)) unsigned ResolveFromTable(unsigned bits, const TreeStore& trees, const uint16_t* table,
+                                                    int tableBits, unsigned n) {
   unsigned v = table[bits >> (16 - tableBits)];
   for (unsigned mask = 1u << (15 - tableBits); v >= n; mask >>= 1)
-    v = (bits & mask) ? gTreeStore.rightChild[v] : gTreeStore.leftChild[v];
+    v = (bits & mask) ? trees.rightChild[v] : trees.leftChild[v];
   return v;
 }
 
@@ -89,15 +63,15 @@ __attribute__((noinline)) unsigned ResolveFromTable(unsigned bits, const uint16_
 // once. Tree roots and the single-symbol form (whose length is 0) keep the
 // table's entry and go through the table.
 template <typename Reader>
-SFX_STEP unsigned DecodeWithLookup(Reader& reader, const uint16_t* lookup, const uint16_t* table,
-                                   int tableBits, unsigned n, const uint8_t* lengths) {
+SFX_STEP unsigned DecodeWithLookup(Reader& reader, const TreeStore& trees, const uint16_t* lookup,
+                                   const uint16_t* table, int tableBits, unsigned n, const uint8_t* lengths) {
   unsigned bits = PeekBits16(reader);
   unsigned entry = lookup[bits >> (16 - tableBits)];
   if (entry >= kLookupLengthUnit) {
     FillBits(reader, static_cast<int>(entry / kLookupLengthUnit));
     return entry % kLookupLengthUnit;
   }
-  unsigned v = ResolveFromTable(bits, table, tableBits, n);
+  unsigned v = ResolveFromTable(bits, trees, table, tableBits, n);
   FillBits(reader, lengths[v]);
   return v;
 }
@@ -112,10 +86,11 @@ void ClearLengths(uint8_t* lengths, unsigned from, unsigned to) {
 // zeroRunAfter-th one.
 bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int zeroRunAfter,
                       unsigned accepted, uint16_t* lookup) {
+  BitReader& reader = block.reader;
   uint8_t* lengths = block.smallLengths;
-  unsigned k = GetBits(countBits);
+  unsigned k = ReadBits(reader, countBits);
   if (k == 0) {
-    unsigned v = GetBits(countBits);
+    unsigned v = ReadBits(reader, countBits);
     if (v >= count) return false;
     ClearLengths(lengths, 0, count);
     FillTable(block.smallTable, 1 << kSmallTableBits, v);
@@ -125,21 +100,21 @@ bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int ze
   if (k > accepted) return false;
   unsigned i = 0;
   while (i < k) {
-    unsigned bits = gBitReader.bitBuffer;
+    unsigned bits = reader.bitBuffer;
     unsigned v = bits >> 13;
     if (v == 7) {
       for (unsigned mask = 1u << 12; bits & mask; mask >>= 1) ++v;
       // Up to 20 can be expressed; stop before consuming what no code has.
       if (v > kLongestCode) return false;
     }
-    FillBits(v < 7 ? 3 : static_cast<int>(v) - 3);
+    SkipBits(reader, v < 7 ? 3 : static_cast<int>(v) - 3);
     lengths[i++] = static_cast<uint8_t>(v);
     if (static_cast<int>(i) == zeroRunAfter) {
-      for (unsigned z = GetBits(2); z > 0; --z) lengths[i++] = 0;
+      for (unsigned z = ReadBits(reader, 2); z > 0; --z) lengths[i++] = 0;
     }
   }
   ClearLengths(lengths, i, count);
-  return BuildDecodeTable(static_cast<int>(count), lengths, kSmallTableBits, block.smallTable,
+  return BuildDecodeTable(block.trees, static_cast<int>(count), lengths, kSmallTableBits, block.smallTable,
                           lookup);
 }
 
@@ -147,10 +122,11 @@ bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int ze
 // bits) or the lengths as length codes: 0 is one zero, 1 is 3 to 18 zeros
 // (4 bits), 2 is 20 to 531 zeros (9 bits), c >= 3 is length c - 2.
 bool ReadSymbolLengths(HuffmanBlock& block) {
+  BitReader& reader = block.reader;
   uint8_t* lengths = block.symbolLengths;
-  unsigned k = GetBits(kSymbolCountBits);
+  unsigned k = ReadBits(reader, kSymbolCountBits);
   if (k == 0) {
-    unsigned v = GetBits(kSymbolCountBits);
+    unsigned v = ReadBits(reader, kSymbolCountBits);
     if (v >= kSymbolCount) return false;
     ClearLengths(lengths, 0, kSymbolCount);
     FillTable(block.symbolTable, 1 << kSymbolTableBits, v);
@@ -160,26 +136,26 @@ bool ReadSymbolLengths(HuffmanBlock& block) {
   if (k > kSymbolCount) return false;
   unsigned i = 0;
   while (i < k) {
-    unsigned c = DecodeWithTable(block.smallTable, kSmallTableBits, kLengthCodeCount,
+    unsigned c = DecodeCode(reader, block.trees, block.smallTable, kSmallTableBits, kLengthCodeCount,
                                  block.smallLengths);
     if (c >= 3) {
       lengths[i++] = static_cast<uint8_t>(c - 2);
       continue;
     }
-    unsigned run = c == 0 ? 1 : c == 1 ? GetBits(4) + 3 : GetBits(9) + 20;
+    unsigned run = c == 0 ? 1 : c == 1 ? ReadBits(reader, 4) + 3 : ReadBits(reader, 9) + 20;
     if (i + run > kSymbolCount) return false;
     ClearLengths(lengths, i, i + run);
     i += run;
   }
   ClearLengths(lengths, i, kSymbolCount);
-  return BuildDecodeTable(kSymbolCount, lengths, kSymbolTableBits, block.symbolTable,
+  return BuildDecodeTable(block.trees, kSymbolCount, lengths, kSymbolTableBits, block.symbolTable,
                           block.symbolLookup);
 }
 
 // Reads a block header (16 bits) and, unless it is 0, the block's three
 // tables. Kept out of the window loop: it runs once per block.
 __attribute__((noinline)) bool StartBlock(HuffmanBlock& block) {
-  block.blockRemaining = GetBits(16);
+  block.blockRemaining = ReadBits(block.reader, 16);
   if (block.blockRemaining == 0) {
     block.endOfData = true;
     return true;
@@ -196,6 +172,7 @@ __attribute__((noinline)) bool StartBlock(HuffmanBlock& block) {
 // the block's address goes to StartBlock, so every field read through it
 // would be read from memory again after each call the loop makes.
 struct BlockTables {
+  TreeStore trees;
   const uint16_t* symbolLookup;
   const uint16_t* symbolTable;
   const uint8_t* symbolLengths;
@@ -207,11 +184,11 @@ struct BlockTables {
 
 // Reads the next block's header and tables; false when they break a limit
 // or a block header of 0 ends the data. `reader` is the loop's wide copy
-// of gBitReader; the table readers work on gBitReader itself.
+// of the block's reader, which the table readers work on.
 SFX_STEP bool NextBlock(HuffmanBlock& block, WideBits& reader) {
-  StoreWideBits(reader);
+  StoreWideBits(reader, block.reader);
   bool read = StartBlock(block);
-  reader = LoadWideBits();
+  reader = LoadWideBits(block.reader);
   return read && !block.endOfData;
 }
 
@@ -219,8 +196,8 @@ SFX_STEP bool NextBlock(HuffmanBlock& block, WideBits& reader) {
 // source lies d + 1 bytes back. -lhx- sends up to 18 extra bits, more than
 // one read takes.
 SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
-  unsigned j = DecodeWithLookup(reader, tables.positionLookup, tables.positionTable, kSmallTableBits,
-                                tables.positionCount, tables.positionLengths);
+  unsigned j = DecodeWithLookup(reader, tables.trees, tables.positionLookup, tables.positionTable,
+                                kSmallTableBits, tables.positionCount, tables.positionLengths);
   if (j == 0) return 0;
   int extra = static_cast<int>(j) - 1;
   unsigned high = 0;
@@ -251,24 +228,27 @@ const bool kRunsTaken = kRefillOnce;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
 // A run also ends with the block's symbols.
-SFX_STEP int RunBytes(int windowPos, int windowBytes, uint64_t left, unsigned blockRemaining) {
-  int most = SymbolsWithinChunk(kLongestSymbolBits);
+SFX_STEP int RunBytes(const ArchiveInput& input, int windowPos, int windowBytes, uint64_t left,
+                      unsigned blockRemaining) {
+  int most = SymbolsWithinChunk(input, kLongestSymbolBits);
   if (blockRemaining < static_cast<unsigned>(most)) most = static_cast<int>(blockRemaining);
   return RunBytesWithin(most, windowBytes, windowPos, left);
 }
 
 // Decodes symbols while the window position is below `stop`; false when a
 // distance reaches beyond the window, before that match is copied.
-SFX_STEP bool RunSymbols(const BlockTables& tables, WideBits& reader, uint8_t* window, int windowBytes,
-                         int& windowPos, int stop, unsigned& blockRemaining) {
+SFX_STEP bool RunSymbols(const BlockTables& tables, WideBits& reader, SlidingWindow& window, int& windowPos,
+                         int stop, unsigned& blockRemaining) {
+  uint8_t* const bytes = window.bytes;
+  const int windowBytes = window.size;
   ChunkBits in = BeginChunkBits(reader, kRefillOnce ? kRefilledBits : kLongestCode);
-  uint8_t* out = window + windowPos;
-  uint8_t* const end = window + stop;
+  uint8_t* out = bytes + windowPos;
+  uint8_t* const end = bytes + stop;
   unsigned symbols = 0;
   bool intact = true;
   while (out < end) {
     ++symbols;
-    unsigned c = DecodeWithLookup(in, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,
+    unsigned c = DecodeWithLookup(in, tables.trees, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,
                                   kSymbolCount, tables.symbolLengths);
     if (c < 256) {
       *out++ = static_cast<uint8_t>(c);
@@ -277,8 +257,8 @@ SFX_STEP bool RunSymbols(const BlockTables& tables, WideBits& reader, uint8_t* w
     }
     int length = static_cast<int>(c) - 253;
     if (!kRefillOnce) RefillForCode(in, kLongestCode, false);
-    unsigned j = DecodeWithLookup(in, tables.positionLookup, tables.positionTable, kSmallTableBits,
-                                  tables.positionCount, tables.positionLengths);
+    unsigned j = DecodeWithLookup(in, tables.trees, tables.positionLookup, tables.positionTable,
+                                  kSmallTableBits, tables.positionCount, tables.positionLengths);
     unsigned d = 0;
     if (j != 0) {
       if (!kRefillOnce) RefillForCode(in, kLongestExtraBits, false);
@@ -293,38 +273,33 @@ SFX_STEP bool RunSymbols(const BlockTables& tables, WideBits& reader, uint8_t* w
     // itself: here a distance may reach back a whole window, to the bytes
     // just past the write position. The write side cannot reach the
     // window's end (see RunBytes).
-    int pos = static_cast<int>(out - window);
+    int pos = static_cast<int>(out - bytes);
     int source = pos - static_cast<int>(d) - 1;
     if (source < 0) source += windowBytes;
-    CopyInWindow(window, pos, source, length, windowBytes);
-    out = window + pos;
+    CopyInWindow(window, pos, source, length);
+    out = bytes + pos;
   }
-  windowPos = static_cast<int>(out - window);
+  windowPos = static_cast<int>(out - bytes);
   blockRemaining -= symbols;
   EndChunkBits(in, reader);
   return intact;
-}
-
-const PositionAlphabet* FindPositionAlphabet(uint8_t method) {
-  for (const PositionAlphabet& row : kPositionAlphabets)
-    if (row.method == method) return &row;
-  return nullptr;
 }
 
 // Runs the symbols of the member into the window until exactly its original
 // size is produced; the last copy is cut at that size. Stops early when the
 // data break a limit, when a block header of 0 ends the data before that
 // size, when the input is exhausted or when a write fails.
-DecodeStatus RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes) {
-  const BlockTables tables = {block.symbolLookup,   block.symbolTable, block.symbolLengths,
-                              block.positionLookup, block.smallTable,  block.smallLengths,
+DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const MemberContext& member) {
+  const BlockTables tables = {block.trees,          block.symbolLookup, block.symbolTable, block.symbolLengths,
+                              block.positionLookup, block.smallTable,   block.smallLengths,
                               block.positions->count};
-  WideBits reader = LoadWideBits();
+  const int windowBytes = window.size;
+  WideBits reader = LoadWideBits(block.reader);
   int windowPos = 0;
   bool damaged = false;
   unsigned blockRemaining = 0;
-  uint64_t left = gSfx.member.originalSize;
-  while (left > 0 && !MemberMustStop()) {
+  uint64_t left = member.originalSize;
+  while (left > 0 && !MemberMustStop(member)) {
     if (blockRemaining == 0) {
       if (!NextBlock(block, reader)) {
         damaged = true;
@@ -332,10 +307,10 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes
       }
       blockRemaining = block.blockRemaining;
     }
-    int run = kRunsTaken ? RunBytes(windowPos, windowBytes, left, blockRemaining) : 0;
+    int run = kRunsTaken ? RunBytes(*member.input, windowPos, windowBytes, left, blockRemaining) : 0;
     if (run > 0) {
       int from = windowPos;
-      bool intact = RunSymbols(tables, reader, window, windowBytes, windowPos, windowPos + run, blockRemaining);
+      bool intact = RunSymbols(tables, reader, window, windowPos, windowPos + run, blockRemaining);
       left -= static_cast<unsigned>(windowPos - from);
       if (!intact) {
         damaged = true;
@@ -344,11 +319,11 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes
       continue;
     }
     --blockRemaining;
-    unsigned c = DecodeWithLookup(reader, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,
+    unsigned c = DecodeWithLookup(reader, tables.trees, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,
                                   kSymbolCount, tables.symbolLengths);
     if (c < 256) {
       --left;
-      PutWindowByte(window, windowPos, static_cast<uint8_t>(c), windowBytes);
+      PutWindowByte(window, windowPos, static_cast<uint8_t>(c));
       continue;
     }
     unsigned length = c - 253;
@@ -361,46 +336,37 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, uint8_t* window, int windowBytes
     left -= length;
     int source = windowPos - static_cast<int>(d) - 1;
     if (source < 0) source += windowBytes;
-    CopyInWindow(window, windowPos, source, static_cast<int>(length), windowBytes);
+    CopyInWindow(window, windowPos, source, static_cast<int>(length));
   }
-  if (windowPos > 0) WriteOutput(window, windowPos);
-  StoreWideBits(reader);
+  if (windowPos > 0) WriteWindow(window, windowPos);
+  StoreWideBits(reader, block.reader);
   // Damage read from the zeros after the member's end is the input running out.
-  return StatusAfterDecoding(left == 0 && !damaged);
+  return StatusAfterDecoding(member, left == 0 && !damaged);
 }
 
 }  // namespace
 
-DecodeStatus DecodeStaticHuffman() {
-  const PositionAlphabet* positions = FindPositionAlphabet(gSfx.member.method);
-  if (positions == nullptr) return DecodeUnsupported;
+DecodeStatus DecodeStaticHuffman(MemberContext& member) {
   uint8_t* buffers[kBufferCount];
   for (int i = 0; i < kBufferCount; ++i)
     buffers[i] = static_cast<uint8_t*>(AllocateBlock(kBufferBytes[i]));
-  gTreeStore.leftChild = reinterpret_cast<uint16_t*>(buffers[kLeftChild]);
-  gTreeStore.rightChild = reinterpret_cast<uint16_t*>(buffers[kRightChild]);
   HuffmanBlock block;
+  block.trees.leftChild = reinterpret_cast<uint16_t*>(buffers[kLeftChild]);
+  block.trees.rightChild = reinterpret_cast<uint16_t*>(buffers[kRightChild]);
   block.symbolLengths = buffers[kSymbolLengths];
   block.smallLengths = buffers[kSmallLengths];
   block.smallTable = reinterpret_cast<uint16_t*>(buffers[kSmallTable]);
   block.symbolTable = reinterpret_cast<uint16_t*>(buffers[kSymbolTable]);
   block.symbolLookup = reinterpret_cast<uint16_t*>(buffers[kSymbolLookup]);
   block.positionLookup = reinterpret_cast<uint16_t*>(buffers[kPositionLookup]);
-  block.positions = positions;
+  block.positions = &member.method->positions;
   block.blockRemaining = 0;
   block.endOfData = false;
-  uint8_t* window = gSfx.methodWindow;
-  int windowBytes = static_cast<int>(gSfx.methodWindowBytes);
-  // Read once: a store through the window could change the row for all the
-  // compiler knows, and the stubs' build would read it again for every byte.
-  uint8_t fill = positions->windowFill;
-  for (int i = 0; i < windowBytes; ++i) window[i] = fill;
-  ResetBitReader();
+  SlidingWindow window = MemberWindow(member);
+  ResetBitReader(block.reader, *member.input);
 
-  DecodeStatus status = RunWindowLoop(block, window, windowBytes);
+  DecodeStatus status = RunWindowLoop(block, window, member);
 
-  gTreeStore.leftChild = nullptr;
-  gTreeStore.rightChild = nullptr;
   for (int i = kBufferCount - 1; i >= 0; --i) ReleaseBlock(buffers[i]);
   return status;
 }

@@ -53,9 +53,23 @@ struct Lh1Model {
   bool topStale;
 };
 
+// Upper 6 bits of a position and the length of their prefix code, by the
+// first 8 bits of the code: 32 codes of 3 bits, 48 of 4, 64 of 5, 48 of 6,
+// 48 of 7 and 16 of 8. The upper values take the codes in rising order, each
+// code of n bits filling 256 >> n of the first-8-bit indexes.
+const uint32_t kShortestPositionCode = 3;
+const uint8_t kUppersByCodeLength[] = {1, 3, 8, 12, 24, 16};  // lengths 3 to 8
+
+// Built when a member starts: as a constant the table would take 512 bytes
+// of the stub's file.
+struct Lh1PositionTables {
+  uint8_t upper[256];
+  uint8_t length[256];
+};
+
 // The call's heap block.
 struct Lh1Buffers {
-  uint8_t input[kLh1BlockBytes];
+  Lh1PositionTables positions;
   // The ring laid out flat: the last kRingBytes of output, then the block
   // being filled; a full block goes out and its last kRingBytes move to the
   // front. A match then copies once, its source never wraps, and the output
@@ -64,14 +78,10 @@ struct Lh1Buffers {
   Lh1Model model;
 };
 
-// The input side, kept apart from the buffers so that it can live in
-// registers while the decoder runs.
+// The bit side of the member's input, kept apart from the buffers so that
+// it can live in registers while the decoder runs.
 struct Lh1Input {
-  uint8_t* bytes;
-  uint32_t position;  // of the next byte to take
-  uint32_t fill;      // count the last block read reported
-  bool ended;         // a block read delivered nothing: the member (or the file) has no more bytes
-  uint32_t bytesPastEnd;  // zero bytes taken since, saturating
+  ArchiveInput* bytes;
   uint32_t bitBuffer;  // pending input bits, the next one in bit 31
   uint32_t bitCount;   // how many are valid
 };
@@ -80,60 +90,23 @@ struct Lh1Input {
 const uint32_t kLh1LookAheadBytes = 4;
 
 struct Lh1Output {
+  MemberOutput* sink;
   uint8_t* window;
   uint32_t position;  // of the next byte, from kRingBytes up to kWindowEnd
 };
 const uint32_t kWindowEnd = kRingBytes + kLh1BlockBytes;
 
-// Upper 6 bits of a position and the length of their prefix code, by the
-// first 8 bits of the code: 32 codes of 3 bits, 48 of 4, 64 of 5, 48 of 6,
-// 48 of 7 and 16 of 8. The upper values take the codes in rising order, each
-// code of n bits filling 256 >> n of the first-8-bit indexes.
-const uint32_t kShortestPositionCode = 3;
-const uint8_t kUppersByCodeLength[] = {1, 3, 8, 12, 24, 16};  // lengths 3 to 8
-
-struct Lh1PositionTables {
-  uint8_t upper[256];
-  uint8_t length[256];
-};
-
-// Built when a member starts, in zeroed static data: as a constant the
-// table would take 512 bytes of the stub's file.
-Lh1PositionTables gLh1Position;
-
-void BuildPositionTables() {
+void BuildPositionTables(Lh1PositionTables& tables) {
   uint32_t index = 0;
   uint32_t upper = 0;
   for (uint32_t length = kShortestPositionCode; index < 256; ++length) {
     for (uint32_t k = 0; k < kUppersByCodeLength[length - kShortestPositionCode]; ++k, ++upper) {
       for (uint32_t n = 0; n < 256u >> length; ++n, ++index) {
-        gLh1Position.upper[index] = static_cast<uint8_t>(upper);
-        gLh1Position.length[index] = static_cast<uint8_t>(length);
+        tables.upper[index] = static_cast<uint8_t>(upper);
+        tables.length[index] = static_cast<uint8_t>(length);
       }
     }
   }
-}
-
-// Reads the member's next bytes, never beyond its compressed size.
-void Lh1FillInput(Lh1Input& input) {
-  uint64_t& remaining = gSfx.archiveInput.remaining;
-  uint32_t count = remaining < kLh1BlockBytes ? static_cast<uint32_t>(remaining) : kLh1BlockBytes;
-  input.fill = count == 0 ? 0 : ReadFileBytes(gSfx.archiveFile, input.bytes, count);
-  remaining -= input.fill;
-  input.position = 0;
-  input.ended = input.fill == 0;
-}
-
-// Once the member has no more bytes the input reads as zero bytes; nothing
-// is taken from beyond what the last read delivered.
-uint32_t TakeInputByte(Lh1Input& input) {
-  if (input.ended) {
-    if (input.bytesPastEnd != 0xFFFFFFFFu) ++input.bytesPastEnd;
-    return 0;
-  }
-  uint32_t byte = input.bytes[input.position++];
-  if (input.position == input.fill) Lh1FillInput(input);
-  return byte;
 }
 
 // Keeps at least 8 bits pending, each input byte entering most significant
@@ -142,7 +115,7 @@ uint32_t TakeInputByte(Lh1Input& input) {
 void RefillBits(Lh1Input& input) {
   if (input.bitCount >= 8) return;
   do {
-    input.bitBuffer |= TakeInputByte(input) << (24 - input.bitCount);
+    input.bitBuffer |= static_cast<uint32_t>(TakeArchiveByte(*input.bytes)) << (24 - input.bitCount);
     input.bitCount += 8;
   } while (input.bitCount <= 24);
 }
@@ -166,7 +139,7 @@ uint32_t Lh1ReadByte(Lh1Input& input) {
 }
 
 void Lh1FlushOutput(Lh1Output& output) {
-  WriteOutput(output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
+  WriteOutput(*output.sink, output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
   memcpy(output.window, output.window + output.position - kRingBytes, kRingBytes);
   output.position = kRingBytes;
 }
@@ -352,11 +325,11 @@ int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
 
 // The prefix code of the upper 6 bits, its first 8 bits looked up and the
 // rest to its length taken after them, followed by the lower 6 bits.
-uint32_t Lh1ReadPosition(Lh1Input& input) {
+uint32_t Lh1ReadPosition(Lh1Input& input, const Lh1PositionTables& positions) {
   uint32_t i = Lh1ReadByte(input);
-  uint32_t upper = gLh1Position.upper[i];
+  uint32_t upper = positions.upper[i];
   // The code's other 1 to 6 bits, taken at once.
-  uint32_t more = gLh1Position.length[i] - 2u;
+  uint32_t more = positions.length[i] - 2u;
   if (input.bitCount < more) RefillBits(input);
   i = (i << more) | (input.bitBuffer >> (32 - more));
   input.bitBuffer <<= more;
@@ -366,28 +339,27 @@ uint32_t Lh1ReadPosition(Lh1Input& input) {
 
 }  // namespace
 
-DecodeStatus DecodeLh1() {
+DecodeStatus DecodeLh1(MemberContext& member) {
   Lh1Buffers* buffers = static_cast<Lh1Buffers*>(AllocateBlock(sizeof(Lh1Buffers)));
-  Lh1Output output = {buffers->window, kRingBytes};
-  uint64_t target = gSfx.member.originalSize;
+  Lh1Output output = {member.output, buffers->window, kRingBytes};
+  uint64_t target = member.originalSize;
   uint64_t produced = 0;
-  Lh1Input input = {buffers->input, 0, 0, false, 0, 0, 0};
+  Lh1Input input = {member.input, 0, 0};
   if (target > 0) {
-    BuildPositionTables();
-    Lh1FillInput(input);
+    BuildPositionTables(buffers->positions);
     Lh1Model& model = buffers->model;
     Lh1ResetModel(model);
     // Before the first byte the ring holds spaces, as far back as a match
     // reaches.
     for (uint32_t i = 0; i < kRingBytes; ++i) buffers->window[i] = kRingFill;
-    while (produced < target && input.bytesPastEnd <= kLh1LookAheadBytes && !gSfx.outputFailed) {
+    while (produced < target && !MemberMustStop(member, kLh1LookAheadBytes)) {
       int s = Lh1ReadSymbol(model, input);
       if (s < 256) {
         Lh1PutByte(output, static_cast<uint8_t>(s));
         ++produced;
         continue;
       }
-      uint32_t distance = Lh1ReadPosition(input) + 1;
+      uint32_t distance = Lh1ReadPosition(input, buffers->positions) + 1;
       // The last match is cut at the target; an overlapping source repeats
       // the bytes this match has just written.
       uint32_t length = static_cast<uint32_t>(s - kLengthBias);
@@ -413,11 +385,9 @@ DecodeStatus DecodeLh1() {
         Lh1PutByte(output, output.window[output.position - distance]);
     }
     if (output.position > kRingBytes) {
-      WriteOutput(output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
+      WriteOutput(*member.output, output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
     }
   }
   ReleaseBlock(buffers);
-  if (gSfx.outputFailed) return DecodeWriteFailed;
-  if (input.bytesPastEnd > kLh1LookAheadBytes) return DecodeInputExhausted;
-  return DecodeIntact;
+  return StatusAfterDecoding(member, produced >= target, kLh1LookAheadBytes);
 }

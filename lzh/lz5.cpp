@@ -7,7 +7,7 @@
 
 namespace {
 
-const uint32_t kLz5RingStart = kLz5RingBytes - 18;
+const int kLz5RingStart = kLz5RingBytes - 18;
 const uint32_t kLz5RunBytes = 13;
 const uint32_t kLz5MinimumMatch = 3;
 
@@ -27,39 +27,29 @@ void FillLz5Ring(uint8_t* ring) {
 
 }  // namespace
 
-DecodeStatus DecodeLz5() {
-  LarcRing ring;
-  StartLarcRing(ring, kLz5RingBytes, kLz5RingStart);
-  FillLz5Ring(ring.bytes);
-  ResetArchiveInput();
-  DecodeStatus status = DecodeIntact;
+// The pattern replaces the row's fill.
+DecodeStatus DecodeLz5(MemberContext& member) {
+  LarcRing ring = StartLarcRing(member, kLz5RingStart);
+  FillLz5Ring(ring.window.bytes);
+  ArchiveInput& input = *member.input;
   // The flag byte sits in the low 8 bits; bit 8 and up mark the items
   // still to come, so it is read again once they are used up.
   uint32_t flags = 0;
-  while (ring.left > 0 && !gSfx.outputFailed) {
+  while (ring.left > 0 && !MemberMustStop(member, 0)) {
     flags >>= 1;
     uint8_t b0, b1;
     if ((flags & 0x100) == 0) {
-      if (!NextMemberByte(&b0)) {
-        status = DecodeInputExhausted;
-        break;
-      }
+      if (!NextMemberByte(input, &b0)) break;
       flags = b0 | 0xFF00u;
     }
-    if (!NextMemberByte(&b0)) {
-      status = DecodeInputExhausted;
-      break;
-    }
+    if (!NextMemberByte(input, &b0)) break;
     if (flags & 1) {
       PutLarcByte(ring, b0);
       continue;
     }
-    if (!NextMemberByte(&b1)) {
-      status = DecodeInputExhausted;
-      break;
-    }
+    if (!NextMemberByte(input, &b1)) break;
     CopyLarcMatch(ring, b0 | (b1 & 0xF0u) << 4, (b1 & 0x0Fu) + kLz5MinimumMatch);
   }
   FlushLarcRing(ring);
-  return status;
+  return LarcStatus(member, ring);
 }

@@ -53,10 +53,11 @@ const uint32_t kLzsRingBytes = 2048;
 // Members of a classic Mac OS archiver may hold a MacBinary stream: makes
 // SfxState::memberSink look at the first 128 bytes and, when every field
 // agrees with the member (`name` is its name as stored, without the
-// directory header's folders), write the data fork alone (or the resource
-// fork when the data fork is empty).
+// directory header's folders; its size and time are taken from
+// SfxState::member now), write the data fork alone (or the resource fork
+// when the data fork is empty).
 void StartMacBinaryCheck(const char* name);
 
-DecodeStatus DecodeLh1();
-DecodeStatus DecodeLz5();
-DecodeStatus DecodeLzs();
+DecodeStatus DecodeLh1(MemberContext& member);
+DecodeStatus DecodeLz5(MemberContext& member);
+DecodeStatus DecodeLzs(MemberContext& member);

@@ -1,4 +1,4 @@
-// LArc's -lzs-: LZSS over a 2048-byte ring filled with spaces, in a bit
+// LArc's -lzs-: LZSS over a 2048-byte ring that starts filled with spaces, in a bit
 // stream read from each byte's highest bit: 1 and 8 bits is a literal, 0,
 // 11 bits of absolute ring position and 4 bits of length - 2 a match.
 #include "larc_ring.h"
@@ -6,7 +6,7 @@
 
 namespace {
 
-const uint32_t kLzsRingStart = kLzsRingBytes - 17;
+const int kLzsRingStart = kLzsRingBytes - 17;
 const uint32_t kLzsMinimumMatch = 2;
 const int kLzsPositionBits = 11;
 const int kLzsLengthBits = 4;
@@ -20,10 +20,10 @@ struct LzsBits {
 
 // The next n (up to 16) bits, first bit highest; false when the member's
 // bytes end before them.
-bool TakeLzsBits(LzsBits& bits, int n, uint32_t* value) {
+bool TakeLzsBits(ArchiveInput& input, LzsBits& bits, int n, uint32_t* value) {
   while (bits.count < n) {
     uint8_t byte;
-    if (!NextMemberByte(&byte)) return false;
+    if (!NextMemberByte(input, &byte)) return false;
     bits.buffer = (bits.buffer << 8) | byte;
     bits.count += 8;
   }
@@ -34,30 +34,22 @@ bool TakeLzsBits(LzsBits& bits, int n, uint32_t* value) {
 
 }  // namespace
 
-DecodeStatus DecodeLzs() {
-  LarcRing ring;
-  StartLarcRing(ring, kLzsRingBytes, kLzsRingStart);
-  for (uint32_t k = 0; k < kLzsRingBytes; ++k) ring.bytes[k] = ' ';
-  ResetArchiveInput();
+DecodeStatus DecodeLzs(MemberContext& member) {
+  LarcRing ring = StartLarcRing(member, kLzsRingStart);
+  ArchiveInput& input = *member.input;
   LzsBits bits = {0, 0};
-  DecodeStatus status = DecodeIntact;
-  while (ring.left > 0 && !gSfx.outputFailed) {
-    uint32_t literal, value, position, length;
-    if (!TakeLzsBits(bits, 1, &literal) || !TakeLzsBits(bits, literal ? 8 : kLzsPositionBits, &value)) {
-      status = DecodeInputExhausted;
+  while (ring.left > 0 && !MemberMustStop(member, 0)) {
+    uint32_t literal, value, length;
+    if (!TakeLzsBits(input, bits, 1, &literal) ||
+        !TakeLzsBits(input, bits, literal ? 8 : kLzsPositionBits, &value))
       break;
-    }
     if (literal) {
       PutLarcByte(ring, static_cast<uint8_t>(value));
       continue;
     }
-    position = value;
-    if (!TakeLzsBits(bits, kLzsLengthBits, &length)) {
-      status = DecodeInputExhausted;
-      break;
-    }
-    CopyLarcMatch(ring, position, length + kLzsMinimumMatch);
+    if (!TakeLzsBits(input, bits, kLzsLengthBits, &length)) break;
+    CopyLarcMatch(ring, value, length + kLzsMinimumMatch);
   }
   FlushLarcRing(ring);
-  return status;
+  return LarcStatus(member, ring);
 }

@@ -7,16 +7,15 @@
 namespace {
 
 // The next read's size: the smaller of what the member has left and a chunk.
-uint32_t NextChunkBytes() {
-  uint64_t remaining = gSfx.archiveInput.remaining;
+uint32_t NextChunkBytes(const ArchiveInput& input) {
+  uint64_t remaining = input.remaining;
   return remaining < kArchiveChunkBytes ? static_cast<uint32_t>(remaining) : kArchiveChunkBytes;
 }
 
 // Up to `count` of the member's next bytes: those the walk read ahead, else
 // from the file. Fewer only where those ahead run out, or the file ends.
-__attribute__((noinline)) uint32_t ReadMemberBytes(uint8_t* bytes, uint32_t count) {
-  ArchiveInput& input = gSfx.archiveInput;
-  if (input.aheadBytes == 0) return ReadFileBytes(gSfx.archiveFile, bytes, count);
+__attribute__((noinline)) uint32_t ReadMemberBytes(ArchiveInput& input, uint8_t* bytes, uint32_t count) {
+  if (input.aheadBytes == 0) return ReadFileBytes(input.file, bytes, count);
   if (count > input.aheadBytes) count = input.aheadBytes;
   memcpy(bytes, input.ahead, count);
   input.ahead += count;
@@ -25,21 +24,25 @@ __attribute__((noinline)) uint32_t ReadMemberBytes(uint8_t* bytes, uint32_t coun
 }
 
 // Taken at once, before any other call can replace the system's code.
-void NoteOutputFailure() {
-  if (!gSfx.outputFailed) gSfx.outputError = LastSystemError();
-  gSfx.outputFailed = true;
+void NoteOutputFailure(MemberOutput& output) {
+  if (!output.failed) output.error = LastSystemError();
+  output.failed = true;
 }
 
 // Paced by time, so the clock is read once per chunk written and the
 // window side runs a few dozen times a second whatever the decoder's speed.
-void NoteOutputWritten(uint32_t count) {
-  OutputProgress& progress = gSfx.progress;
+void NoteOutputWritten(OutputProgress& progress, uint32_t count) {
   progress.written += count;
   if (progress.serve == nullptr) return;
   uint32_t now = TickCount();
   if (now - progress.servedAt < kServeIntervalMs) return;
   progress.servedAt = now;
   progress.serve(now);
+}
+
+uint8_t ZeroPastEnd(ArchiveInput& input) {
+  if (input.bytesPastEnd != 0xFFFFFFFFu) ++input.bytesPastEnd;
+  return 0;
 }
 
 }  // namespace
@@ -50,29 +53,19 @@ void SeekArchive(int64_t offset) {
   gSfx.filePosition = SeekFileTo(gSfx.archiveFile, offset);
 }
 
-void ResetArchiveInput() {
-  gSfx.archiveInput.position = static_cast<uint16_t>(kArchiveChunkBytes);
-  gSfx.archiveInput.filled = 0;
-  gSfx.archiveInput.bytesPastEnd = 0;
+void ResetArchiveInput(ArchiveInput& input) {
+  input.position = static_cast<uint16_t>(kArchiveChunkBytes);
+  input.filled = 0;
+  input.bytesPastEnd = 0;
 }
 
-namespace {
-
-uint8_t ZeroPastEnd(ArchiveInput& input) {
-  if (input.bytesPastEnd != 0xFFFFFFFFu) ++input.bytesPastEnd;
-  return 0;
-}
-
-}  // namespace
-
-uint8_t ReadArchiveByte() {
-  ArchiveInput& input = gSfx.archiveInput;
+uint8_t ReadArchiveByte(ArchiveInput& input) {
   if (input.remaining == 0) return ZeroPastEnd(input);
   // Written as position + 1 < filled so that a filled of 0 always reads.
   if (static_cast<uint32_t>(input.position) + 1 < input.filled) {
     ++input.position;
   } else {
-    input.filled = ReadMemberBytes(input.buffer, NextChunkBytes());
+    input.filled = ReadMemberBytes(input, input.buffer, NextChunkBytes(input));
     input.position = 0;
     if (input.filled == 0) {
       // The archive ends before the member does: the missing bytes read as 0,
@@ -85,53 +78,44 @@ uint8_t ReadArchiveByte() {
   return input.buffer[input.position];
 }
 
-bool NextMemberByte(uint8_t* byte) {
-  if (gSfx.archiveInput.remaining == 0) return false;
-  *byte = ReadArchiveByte();
-  return gSfx.archiveInput.filled != 0;
+// A byte past the end is counted as one, so that the routine ends on the
+// shared status like the bit readers' users.
+bool NextMemberByte(ArchiveInput& input, uint8_t* byte) {
+  *byte = ReadArchiveByte(input);
+  return input.bytesPastEnd == 0;
 }
 
-DecodeStatus CopyStoredMember() {
+DecodeStatus CopyStoredMember(MemberContext& member) {
   // Stored data is its own decoded stream: two sizes that differ cannot
   // both be right.
-  if (gSfx.member.compressedSize != gSfx.member.originalSize) return DecodeDamaged;
-  uint64_t& remaining = gSfx.archiveInput.remaining;
-  uint8_t* block = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes() + 2));
-  DecodeStatus status = DecodeIntact;
-  while (remaining > 0) {
-    uint32_t got = ReadMemberBytes(block, NextChunkBytes());
-    if (got == 0) {
-      status = DecodeInputExhausted;  // the archive ends before the member
-      break;
-    }
-    remaining -= got;
-    if (!WriteOutput(block, static_cast<int32_t>(got))) {
-      status = DecodeWriteFailed;
-      break;
-    }
+  if (member.compressedSize != member.originalSize) return DecodeDamaged;
+  ArchiveInput& input = *member.input;
+  while (input.remaining > 0) {
+    uint32_t got = ReadMemberBytes(input, input.buffer, NextChunkBytes(input));
+    if (got == 0) return DecodeInputExhausted;  // the archive ends before the member
+    input.remaining -= got;
+    if (!WriteOutput(*member.output, input.buffer, static_cast<int32_t>(got))) return DecodeWriteFailed;
   }
-  ReleaseBlock(block);
-  return status;
+  return DecodeIntact;
 }
 
-bool WriteOutput(const uint8_t* bytes, int32_t count) {
+bool WriteOutput(MemberOutput& output, const uint8_t* bytes, int32_t count) {
   if (count <= 0) return true;
-  uint32_t written = gSfx.memberSink != nullptr
-                         ? gSfx.memberSink(bytes, static_cast<uint32_t>(count))
-                         : WriteFileBytes(gSfx.outputFile, bytes, static_cast<uint32_t>(count));
-  if (written != static_cast<uint32_t>(count)) NoteOutputFailure();
-  FeedChecksum(bytes, static_cast<int32_t>(written));
-  NoteOutputWritten(written);
+  uint32_t written = output.sink != nullptr
+                         ? output.sink->take(*output.sink, output.file, bytes, static_cast<uint32_t>(count))
+                         : WriteFileBytes(output.file, bytes, static_cast<uint32_t>(count));
+  if (written != static_cast<uint32_t>(count)) NoteOutputFailure(output);
+  FeedChecksum(output, bytes, static_cast<int32_t>(written));
+  NoteOutputWritten(*output.progress, written);
   // A stop asked for ends the member as a failed write does, so every
   // routine's own test for that ends it; DecodeMember tells the two apart.
-  if (gSfx.progress.stopRequested) gSfx.outputFailed = true;
-  return !gSfx.outputFailed;
+  if (output.progress->stopRequested) output.failed = true;
+  return !output.failed;
 }
 
-void FeedChecksum(const uint8_t* bytes, int32_t count) {
+void FeedChecksum(MemberOutput& output, const uint8_t* bytes, int32_t count) {
   if (count <= 0) return;
-  gSfx.runningChecksum =
-      gSfx.hooks->FoldChecksum(gSfx.checksumTable, gSfx.runningChecksum, bytes, count);
+  output.checksum = output.fold(output.checksumTable, output.checksum, bytes, count);
 }
 
 uint32_t SharePercent(uint64_t done, uint64_t total) {
@@ -153,31 +137,36 @@ const MethodEntry* FindMethod(uint8_t method) {
 }
 
 DecodeStatus DecodeMember(const MethodEntry& entry) {
-  gSfx.runningChecksum = gSfx.hooks->checksumInitial;
-  gSfx.archiveInput.remaining = gSfx.member.compressedSize;
-  gSfx.archiveInput.bytesPastEnd = 0;
-  gSfx.outputFailed = false;
-  gSfx.outputError = 0;
+  ArchiveInput& input = gSfx.archiveInput;
+  input.remaining = gSfx.member.compressedSize;
+  input.bytesPastEnd = 0;
+  input.file = gSfx.archiveFile;
+  ResetArchiveInput(input);
   gSfx.progress.written = 0;
-  DecodeStatus status;
-  if (entry.driverWindowBytes != 0) {
-    gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
-    gSfx.methodWindow = static_cast<uint8_t*>(AllocateBlock(entry.driverWindowBytes));
-    gSfx.methodWindowBytes = entry.driverWindowBytes;
-    status = entry.decode();
-    ReleaseBlock(gSfx.methodWindow);
-    ReleaseBlock(gSfx.archiveInput.buffer);
-    gSfx.methodWindow = nullptr;
-    gSfx.archiveInput.buffer = nullptr;
-  } else {
-    status = entry.decode();
+  MemberOutput output = {gSfx.outputFile,         gSfx.memberSink,  gSfx.hooks->FoldChecksum,
+                         gSfx.checksumTable,      gSfx.hooks->checksumInitial, false, 0,
+                         &gSfx.progress};
+  // A member smaller than a chunk is read into a buffer of its size.
+  input.buffer = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes(input) + 2));
+  uint8_t* window = nullptr;
+  if (entry.windowBytes != 0) {
+    window = static_cast<uint8_t*>(AllocateBlock(entry.windowBytes));
+    memset(window, entry.windowFill, entry.windowBytes);
   }
-  gSfx.archiveInput.aheadBytes = 0;
-  if (gSfx.memberSink != nullptr && gSfx.memberSink(nullptr, 0) != 0) NoteOutputFailure();
+  MemberContext member = {&entry, gSfx.member.originalSize, gSfx.member.compressedSize, &input, window, &output};
+  DecodeStatus status = entry.decode(member);
+  if (window != nullptr) ReleaseBlock(window);
+  ReleaseBlock(input.buffer);
+  input.buffer = nullptr;
+  input.aheadBytes = 0;
+  if (output.sink != nullptr && output.sink->take(*output.sink, output.file, nullptr, 0) != 0)
+    NoteOutputFailure(output);
+  gSfx.runningChecksum = output.checksum;
+  gSfx.outputFailed = output.failed;
+  gSfx.outputError = output.error;
   if (gSfx.progress.stopRequested) return DecodeStopped;
-  if (gSfx.outputFailed) return DecodeWriteFailed;
+  if (output.failed) return DecodeWriteFailed;
   if (status != DecodeIntact) return status;
-  if (!gSfx.hooks->ChecksumMatches(gSfx.runningChecksum, gSfx.member.checksum))
-    return DecodeChecksumFailed;
+  if (!gSfx.hooks->ChecksumMatches(output.checksum, gSfx.member.checksum)) return DecodeChecksumFailed;
   return DecodeIntact;
 }

@@ -13,17 +13,25 @@ enum OverwriteMode : uint8_t {
   ConfirmEach = 2,
 };
 
-// How a header-walk step ends. For OpenWalk, WalkGoOn means "ready"; for
-// NextMember it means "member": SfxState::member is filled and the archive
-// file stands at the member's data. WalkAborted: the step has told the user
-// why the walk stops. WalkDamaged: the archive is damaged from here on (a
-// header fails its checksum or cannot be read, or a member runs past the
-// end of the file); the driver says so, and the walk never reports success.
+// How a header-walk step ends: WalkGoOn, or the reason the walk stops
+// there, which the driver turns into what the user is told. For OpenWalk,
+// WalkGoOn means "ready"; for NextMember it means "member": SfxState::member
+// is filled and the archive file stands at the member's data. The header
+// walks tell the user nothing themselves.
 enum WalkOutcome : uint8_t {
   WalkGoOn = 0,
+  // No header follows: the end marker, the closing zero byte, the end of
+  // the file, or no header of the format where one is looked for.
   WalkEnd = 1,
-  WalkAborted = 2,
+  WalkNoName = 2,  // a header whose name is empty
+  // The archive is damaged from here on: a header fails its checksum or
+  // cannot be read, or a member runs past the end of the file; the walk
+  // never reports success.
   WalkDamaged = 3,
+  WalkGarbled = 4,      // a header garbled with a password
+  WalkSplitVolume = 5,  // a member that goes on in another volume, or began in one
+  // The walk engine's own: the seek to the archive start failed.
+  WalkUnreachable = 6,
 };
 
 // Stored names carry an LZH directory prefix in front of the name, and ARJ
@@ -64,7 +72,7 @@ struct MemberHeader {
 
 struct ArchiveInput {
   uint64_t remaining;  // compressed bytes of the member not yet delivered
-  uint8_t* buffer;    // kArchiveInputBufferBytes, owned by whoever runs the decoder
+  uint8_t* buffer;    // a chunk and 2 spare bytes, obtained by DecodeMember
   uint16_t position;  // index of the byte delivered last
   uint32_t filled;    // count the last read put into buffer
   // Bytes delivered as 0 after the member's bytes ran out (the member ended,
@@ -76,6 +84,7 @@ struct ArchiveInput {
   // when DecodeMember ends and by any SeekArchive.
   const uint8_t* ahead;
   uint32_t aheadBytes;
+  SfxFile file;  // the program's own file, standing at the member's data
 };
 
 // The bytes a 16-bit bit reader may have taken past the member's end while
@@ -98,16 +107,60 @@ enum DecodeStatus : uint8_t {
   DecodeStopped = 6,         // the user asked the walk to stop while the member was written
 };
 
-typedef DecodeStatus (*MemberDecoder)();
+struct OutputProgress;
 
-// One row of a format's method dispatch table.
+// A format that writes a member's stream in another form (the checksum
+// still covers the stream) takes the decoded bytes here: `take` is given
+// its own record, and no bytes when the member ends; it returns the count
+// it took, less when a write to `file` fell short.
+struct MemberSink {
+  uint32_t (*take)(MemberSink& sink, SfxFile file, const uint8_t* bytes, uint32_t count);
+};
+
+// Where a member's decoded bytes go: the output file (or a sink), the
+// running checksum over what was written, and the window side's progress.
+struct MemberOutput {
+  SfxFile file;
+  MemberSink* sink;  // null: the bytes go straight to `file`
+  uint32_t (*fold)(const void* table, uint32_t running, const uint8_t* bytes, int32_t count);
+  const void* checksumTable;
+  uint32_t checksum;  // the running value
+  bool failed;        // a write fell short, or a stop was asked for
+  uint32_t error;     // the system's code for the first short write; 0 when it gave none
+  OutputProgress* progress;
+};
+
+// What the static-Huffman loop's rows differ in: the position alphabet.
+struct PositionAlphabet {
+  uint8_t count;            // positionCount
+  uint8_t countBits;        // positionCountBits
+  uint8_t lengthsAccepted;  // most position lengths a block may send
+};
+
+struct MethodEntry;
+
+// Everything a method routine works with for one member, handed to it by
+// reference: it reads no process-wide state.
+struct MemberContext {
+  const MethodEntry* method;
+  uint64_t originalSize;
+  uint64_t compressedSize;
+  ArchiveInput* input;  // bounded by the member's compressed size
+  uint8_t* window;      // method->windowBytes, filled with method->windowFill
+  MemberOutput* output;
+};
+
+typedef DecodeStatus (*MemberDecoder)(MemberContext& member);
+
+// One row of a format's method dispatch table: everything a method needs.
 struct MethodEntry {
   uint8_t method;
   MemberDecoder decode;
-  // Non-zero: the driver obtains the archive input buffer and a window of
-  // this many bytes (SfxState::methodWindow) before the call and releases
-  // both after it.
-  uint32_t driverWindowBytes;
+  // Non-zero: DecodeMember obtains a window of this many bytes, filled with
+  // windowFill, before the call and releases it after.
+  uint32_t windowBytes;
+  uint8_t windowFill;
+  PositionAlphabet positions;  // the static-Huffman rows only
 };
 
 // The member being written under the dialog: how far it has come, and
@@ -173,29 +226,26 @@ struct SfxState {
   bool namesHavePaths;
   bool walkRunning;       // holds off a second walk while one runs
   uint8_t* headerBuffer;  // the walk's header buffer (headerBufferBytes)
-  uint8_t* methodWindow;  // see MethodEntry::driverWindowBytes
-  uint32_t methodWindowBytes;
-  // Null: a member's decoded bytes go straight to outputFile. A format that
-  // writes a member's stream in another form (the checksum still covers the
-  // stream) takes them here, and is called with no bytes when the member
-  // ends; it returns the count it took, less when a write fell short.
-  uint32_t (*memberSink)(const uint8_t* bytes, uint32_t count);
+  // Null: a member's decoded bytes go straight to outputFile; else the
+  // format's sink for the member the walk has just found.
+  MemberSink* memberSink;
   OutputProgress progress;
 };
 
 extern SfxState gSfx;
 
-// True once the current member's decoding cannot come to any good: its
-// input is exhausted beyond the reader's look-ahead, or a write failed.
-inline bool MemberMustStop(uint32_t lookAheadBytes = kBitReaderLookAheadBytes) {
-  return gSfx.archiveInput.bytesPastEnd > lookAheadBytes || gSfx.outputFailed;
+// True once the member's decoding cannot come to any good: its input is
+// exhausted beyond the reader's look-ahead, or a write failed.
+inline bool MemberMustStop(const MemberContext& member, uint32_t lookAheadBytes = kBitReaderLookAheadBytes) {
+  return member.input->bytesPastEnd > lookAheadBytes || member.output->failed;
 }
 
 // The outcome of a routine that stopped early, or that ended with its
 // original size produced (`finished`).
-inline DecodeStatus StatusAfterDecoding(bool finished, uint32_t lookAheadBytes = kBitReaderLookAheadBytes) {
-  if (gSfx.outputFailed) return DecodeWriteFailed;
-  if (gSfx.archiveInput.bytesPastEnd > lookAheadBytes) return DecodeInputExhausted;
+inline DecodeStatus StatusAfterDecoding(const MemberContext& member, bool finished,
+                                        uint32_t lookAheadBytes = kBitReaderLookAheadBytes) {
+  if (member.output->failed) return DecodeWriteFailed;
+  if (member.input->bytesPastEnd > lookAheadBytes) return DecodeInputExhausted;
   return finished ? DecodeIntact : DecodeDamaged;
 }
 
@@ -237,14 +287,39 @@ bool SameWide(const char16_t* one, const char16_t* other);
 const char16_t* NamePart(const char16_t* path);
 // False, with `text` unchanged, when the digits do not fit.
 bool AppendDecimal(uint32_t value, char16_t* text, int capacity);
-// True when a member's name (the stored path, or the bare name) is refused:
-// a component Windows reads as the parent folder once it strips trailing
-// dots and spaces, one that names a DOS device, a colon (a drive, a
-// stream), a control character or one of < > " | ? *.
-bool PathLeavesFolder(const char16_t* name);
-// True when a component of the name is longer than a file system takes
-// (255 units once trailing dots and spaces go).
-bool HoldsOverlongName(const char16_t* name);
+// Why a member's name is refused, and the part of it that is: `start` and
+// `length` count UTF-16 units of the name. The first rules are the path
+// check's (FindLeavingPart); the others the walk engine's, for a name from
+// which no path is formed.
+enum NameRule : uint8_t {
+  NameAccepted = 0,
+  NameLeadsUp,        // a component Windows reads as the parent folder once it strips trailing dots and spaces
+  NameNamesDevice,    // a component naming a DOS device, whatever its extension: the part is the device name
+  NameHoldsColon,     // a drive, a stream
+  NameHoldsControl,   // a character below U+0020
+  NameHoldsReserved,  // one of < > " | ? *
+  NameOverlongPart,   // a component longer than a file system takes: the part is that component
+  NameCut,            // the stored name filled the walk's buffer and may have been cut
+  NameLeavesNothing,  // nothing but separators, dots and spaces
+  NameNoRoom,         // the path would be longer than the system takes
+};
+struct NameRefusal {
+  NameRule rule;
+  int32_t start;
+  int32_t length;
+};
+// The first part of a member's name (the stored path, or the bare name) that
+// would lead out of the destination folder or open something else than a
+// file: a parent-folder component, a DOS device, a colon, a control
+// character or one of < > " | ? *. NameAccepted when there is none.
+NameRefusal FindLeavingPart(const char16_t* name);
+inline bool PathLeavesFolder(const char16_t* name) { return FindLeavingPart(name).rule != NameAccepted; }
+// The first component longer than a file system takes (255 units once
+// trailing dots and spaces go), as NameOverlongPart; NameAccepted when none is.
+NameRefusal FindOverlongPart(const char16_t* name);
+inline bool HoldsOverlongName(const char16_t* name) { return FindOverlongPart(name).rule != NameAccepted; }
+// Nothing but separators, dots and spaces, all of which a path leaves out.
+bool NamesNoFolder(const char16_t* name);
 // Appends "\" and the name's components to a folder path: leading, doubled
 // and trailing separators, "." components and the trailing dots and spaces
 // Windows would strip go. False, with `path` unchanged, when nothing is
@@ -279,26 +354,28 @@ void DecodeMemberName(bool mayBeShiftJis);
 // The row of the dispatch table for a method, or null when unsupported.
 const MethodEntry* FindMethod(uint8_t method);
 // Runs the method routine over the current member: the archive file stands
-// at the member's data and outputFile is open. Sets the input count and the
-// initial checksum, obtains and releases the buffers the row asks for.
+// at the member's data and outputFile is open. Builds the member's context
+// from the shell's state (the input count, the initial checksum, the
+// buffers the row asks for), and afterwards leaves the running checksum,
+// outputFailed and outputError in SfxState.
 // DecodeIntact only when the routine completed and the checksum matches; a
 // short write reports DecodeWriteFailed whatever the routine returned.
 DecodeStatus DecodeMember(const MethodEntry& entry);
 
 // ---- Member input and output (member_io.cpp) ----
 void SeekArchive(int64_t offset);
-void ResetArchiveInput();
-uint8_t ReadArchiveByte();
+void ResetArchiveInput(ArchiveInput& input);
+uint8_t ReadArchiveByte(ArchiveInput& input);
 // The member's next compressed byte for the decoders that read no bits
 // ahead; false once the member's bytes are used up or the file ends first.
-bool NextMemberByte(uint8_t* byte);
-DecodeStatus CopyStoredMember();
-// Writes to outputFile (or SfxState::memberSink) and feeds the checksum
-// with what was written; false (and outputFailed set) when the file took
-// fewer bytes or the user asked to stop (progress.stopRequested): either
-// way the member has failed and the routine stops.
-bool WriteOutput(const uint8_t* bytes, int32_t count);
-void FeedChecksum(const uint8_t* bytes, int32_t count);
+bool NextMemberByte(ArchiveInput& input, uint8_t* byte);
+DecodeStatus CopyStoredMember(MemberContext& member);
+// Writes to the output file (or its sink) and feeds the checksum with what
+// was written; false (and `failed` set) when the file took fewer bytes or
+// the user asked to stop (progress->stopRequested): either way the member
+// has failed and the routine stops.
+bool WriteOutput(MemberOutput& output, const uint8_t* bytes, int32_t count);
+void FeedChecksum(MemberOutput& output, const uint8_t* bytes, int32_t count);
 // The window side is served at most this often, and from the output path at
 // least this often while a member is written.
 const uint32_t kServeIntervalMs = 50;

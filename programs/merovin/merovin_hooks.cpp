@@ -7,16 +7,21 @@
 
 namespace {
 
-// Methods 1 to 3 reach back at most ARJ's 26624 bytes.
-const uint32_t kArjWindowBytes = 26624;
+// Methods 1 to 3 share one position alphabet: 17 codes, their count in 5
+// bits.
+const PositionAlphabet kArjPositions = {17, 5, 17};
+// What a copy from before the member's first byte reads, as in the
+// archiver's own extractor.
+const uint8_t kArjWindowFill = 0;
+const PositionAlphabet kNoPositions = {0, 0, 0};
 
 const MethodEntry kArjMethods[] = {
-    {0, CopyStoredMember, 0},
-    {1, DecodeStaticHuffman, kArjWindowBytes},
-    {2, DecodeStaticHuffman, kArjWindowBytes},
-    {3, DecodeStaticHuffman, kArjWindowBytes},
-    {4, DecodeArjMethod4, kArjMethod4WindowBytes},
-    {0, nullptr, 0},
+    {0, CopyStoredMember, 0, 0, kNoPositions},
+    {1, DecodeStaticHuffman, kArjWindowBytes, kArjWindowFill, kArjPositions},
+    {2, DecodeStaticHuffman, kArjWindowBytes, kArjWindowFill, kArjPositions},
+    {3, DecodeStaticHuffman, kArjWindowBytes, kArjWindowFill, kArjPositions},
+    {4, DecodeArjMethod4, kArjWindowBytes, kArjWindowFill, kNoPositions},
+    {0, nullptr, 0, 0, kNoPositions},
 };
 
 }  // namespace

@@ -249,7 +249,7 @@ int RunMake(const ParsedCommand& parsed) {
   }
 
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(archive, true, &place, &status)) return status;
   PrintPlace(archive, place);
   ArchiveVerdict verdict;
@@ -269,7 +269,7 @@ int RunMake(const ParsedCommand& parsed) {
 int RunTest(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   bool placed = Place(path, false, &place, &status);
   if (placed) PrintPlace(path, place);
   // Said even where no archive is found: a stub signed before its archive
@@ -284,7 +284,7 @@ int RunTest(const ParsedCommand& parsed) {
 int RunList(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(path, false, &place, &status)) return status;
   PrintPlace(path, place);
   printf("%12s  %-9s  %-23s  %s\n", "Size", "Method", "Time", "Name");

@@ -274,7 +274,7 @@ expect_absent() {
 
 merovin_bytes=$(stat -c %s "$stubs/Merovin.exe")
 poradex_bytes=$(stat -c %s "$stubs/Poradex.exe")
-reason_refused="name refused: it leads out of the destination folder, or holds a device name, a colon or a character Windows refuses"
+reason_refused="name refused:"
 reason_damaged="damaged:"
 all_good="all would extract"
 

@@ -1,10 +1,7 @@
-// DecodeArjMethod4 over arbitrary member data, with the buffers the driver
-// obtains for it.
-#include "arj/arj_format.h"
+// DecodeArjMethod4 over arbitrary member data, through Merovin's method row.
 #include "fuzz_member_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
-  MethodEntry entry = {4, DecodeArjMethod4, kArjMethod4WindowBytes};
-  RunFuzzMember(input, size, entry);
+  RunFuzzMember(input, size, ProgramMethod(kMerovinHooks, 4));
   return 0;
 }

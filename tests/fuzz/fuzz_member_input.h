@@ -8,6 +8,7 @@
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +16,14 @@
 #include "programs/merovin/merovin_hooks.h"
 #include "shell/native_support.h"
 #include "shell/sfx_shell.h"
+
+// The row a program dispatches `method` to.
+inline const MethodEntry& ProgramMethod(const FormatHooks& hooks, uint8_t method) {
+  const MethodEntry* entry = hooks.methods;
+  while (entry->decode != nullptr && entry->method != method) ++entry;
+  if (entry->decode == nullptr) abort();
+  return *entry;
+}
 
 inline void RunFuzzMember(const uint8_t* input, size_t size, const MethodEntry& entry) {
   static int memory = -1;

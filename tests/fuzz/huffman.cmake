@@ -8,7 +8,7 @@
 #   mkdir -p fuzz_work/method4 && tests/fuzz/fuzz_arj_method4 -max_total_time=3600 \
 #     -timeout=10 fuzz_work/method4 test_data/arj_methods/seeds
 foreach(target fuzz_static_huffman fuzz_arj_method4)
-  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS merovin_hooks
+  sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS merovin_hooks poradex_hooks
     CORPORA tests/fuzz/${target}_corpus test_data/arj_methods/seeds)
   if(SFX_MEMORY_SANITIZER)
     continue()

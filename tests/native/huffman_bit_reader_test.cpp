@@ -14,28 +14,29 @@ namespace {
 class BitReaderTest : public ::testing::Test {
  protected:
   void TearDown() override { CloseMemberStream(); }
+  // Starts the reader on `bytes` as the member's data.
+  void Start(const std::vector<uint8_t>& bytes) { ResetBitReader(reader_, OpenMemberStream(bytes)); }
+  BitReader reader_ = {0, 0, 0, nullptr};
 };
 
 TEST_F(BitReaderTest, ResetTakesTheFirstTwoBytes) {
-  gBitReader.bitBuffer = 0x1234;
-  gBitReader.pendingBits = 5;
-  OpenMemberStream({0xA5, 0x3C, 0x99});
-  ResetBitReader();
-  EXPECT_EQ(gBitReader.bitBuffer, 0xA53C);
-  EXPECT_EQ(gBitReader.pendingBits, 0);
+  reader_.bitBuffer = 0x1234;
+  reader_.pendingBits = 5;
+  Start({0xA5, 0x3C, 0x99});
+  EXPECT_EQ(reader_.bitBuffer, 0xA53C);
+  EXPECT_EQ(reader_.pendingBits, 0);
 }
 
 TEST_F(BitReaderTest, ZeroAndSixteenBits) {
-  OpenMemberStream({0xA5, 0x3C, 0x99, 0x17, 0x42});
-  ResetBitReader();
-  FillBits(0);
-  EXPECT_EQ(gBitReader.bitBuffer, 0xA53C);
-  EXPECT_EQ(GetBits(0), 0u);
-  EXPECT_EQ(gBitReader.bitBuffer, 0xA53C);
-  EXPECT_EQ(GetBits(16), 0xA53Cu);
-  EXPECT_EQ(gBitReader.bitBuffer, 0x9917);
-  EXPECT_EQ(GetBits(3), 4u);  // 100
-  EXPECT_EQ(GetBits(16), 0xC8BAu);  // 1 1001 0001 0111 010, then 0x42's top bits
+  Start({0xA5, 0x3C, 0x99, 0x17, 0x42});
+  FillBits(reader_, 0);
+  EXPECT_EQ(reader_.bitBuffer, 0xA53C);
+  EXPECT_EQ(GetBits(reader_, 0), 0u);
+  EXPECT_EQ(reader_.bitBuffer, 0xA53C);
+  EXPECT_EQ(GetBits(reader_, 16), 0xA53Cu);
+  EXPECT_EQ(reader_.bitBuffer, 0x9917);
+  EXPECT_EQ(GetBits(reader_, 3), 4u);  // 100
+  EXPECT_EQ(GetBits(reader_, 16), 0xC8BAu);  // 1 1001 0001 0111 010, then 0x42's top bits
 }
 
 // Random widths from 0 to 16 over a random stream read back exactly what
@@ -52,25 +53,25 @@ TEST_F(BitReaderTest, MixedWidthsAndZerosAfterTheEnd) {
     fields.push_back({width, value});
   }
   std::vector<uint8_t> bytes = writer.Bytes();
-  OpenMemberStream(bytes);
-  ResetBitReader();
-  for (const auto& field : fields) ASSERT_EQ(GetBits(field.first), field.second);
+  Start(bytes);
+  for (const auto& field : fields) ASSERT_EQ(GetBits(reader_, field.first), field.second);
   for (size_t padding = writer.BitCount(); padding < bytes.size() * 8; ++padding)
-    ASSERT_EQ(GetBits(1), 0u);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(GetBits(16), 0u);
+    ASSERT_EQ(GetBits(reader_, 1), 0u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(GetBits(reader_, 16), 0u);
   EXPECT_EQ(gSfx.archiveInput.remaining, 0);
 }
 
 class DecodeTableTest : public BitReaderTest {
  protected:
   void SetUp() override {
-    gTreeStore.leftChild = left_;
-    gTreeStore.rightChild = right_;
+    trees_.leftChild = left_;
+    trees_.rightChild = right_;
     std::fill(std::begin(left_), std::end(left_), 0xBEEF);
     std::fill(std::begin(right_), std::end(right_), 0xBEEF);
   }
   uint16_t left_[kTreeNodes];
   uint16_t right_[kTreeNodes];
+  TreeStore trees_;
 };
 
 TEST_F(DecodeTableTest, TheNineBitExample) {
@@ -78,7 +79,7 @@ TEST_F(DecodeTableTest, TheNineBitExample) {
   for (int s = 0; s < 10; ++s) lengths[s] = static_cast<uint8_t>(s < 9 ? s + 1 : 9);
   uint16_t table[256];
   std::fill(std::begin(table), std::end(table), 0x5555);
-  ASSERT_TRUE(BuildDecodeTable(19, lengths.data(), 8, table));
+  ASSERT_TRUE(BuildDecodeTable(trees_, 19, lengths.data(), 8, table));
   const int firstEntry[] = {0, 128, 192, 224, 240, 248, 252, 254, 255};
   for (int s = 0; s < 8; ++s)
     for (int i = firstEntry[s]; i < firstEntry[s + 1]; ++i) ASSERT_EQ(table[i], s) << i;
@@ -90,18 +91,17 @@ TEST_F(DecodeTableTest, TheNineBitExample) {
   writer.Put(0x1FE, 9);  // 111111110
   writer.Put(0x1FF, 9);  // 111111111
   writer.Put(0x5, 3);
-  OpenMemberStream(writer.Bytes());
-  ResetBitReader();
-  EXPECT_EQ(DecodeWithTable(table, 8, 19, lengths.data()), 8u);
-  EXPECT_EQ(DecodeWithTable(table, 8, 19, lengths.data()), 9u);
-  EXPECT_EQ(GetBits(3), 5u);
+  Start(writer.Bytes());
+  EXPECT_EQ(DecodeWithTable(reader_, trees_, table, 8, 19, lengths.data()), 8u);
+  EXPECT_EQ(DecodeWithTable(reader_, trees_, table, 8, 19, lengths.data()), 9u);
+  EXPECT_EQ(GetBits(reader_, 3), 5u);
 }
 
 TEST_F(DecodeTableTest, ShortCodesThatFillTheSpaceWriteEveryEntry) {
   std::vector<uint8_t> lengths = {2, 2, 3, 3, 3, 4, 5, 5};
   uint16_t table[256];
   std::fill(std::begin(table), std::end(table), 0x5555);
-  ASSERT_TRUE(BuildDecodeTable(8, lengths.data(), 8, table));
+  ASSERT_TRUE(BuildDecodeTable(trees_, 8, lengths.data(), 8, table));
   for (uint16_t entry : table) ASSERT_LT(entry, 8);
 }
 
@@ -122,7 +122,8 @@ std::vector<uint8_t> RandomCompleteLengths(std::mt19937& random, int n, int leav
 
 // Opens a stream of up to 3,000 random symbols of the code `lengths` with a
 // 12-bit mark 0xABC behind them; returns the symbols sent.
-std::vector<unsigned> OpenRandomSymbolStream(std::mt19937& random, int n, const std::vector<uint8_t>& lengths) {
+std::vector<unsigned> OpenRandomSymbolStream(BitReader& reader, std::mt19937& random, int n,
+                                             const std::vector<uint8_t>& lengths) {
   PrefixCode code = MakePrefixCode(lengths);
   BitWriter writer;
   std::vector<unsigned> sent;
@@ -133,7 +134,7 @@ std::vector<unsigned> OpenRandomSymbolStream(std::mt19937& random, int n, const 
     sent.push_back(s);
   }
   writer.Put(0xABC, 12);
-  OpenMemberStream(writer.Bytes());
+  ResetBitReader(reader, OpenMemberStream(writer.Bytes()));
   return sent;
 }
 
@@ -149,11 +150,10 @@ TEST_F(DecodeTableTest, RandomCompleteCodesRoundTrip) {
     int bits = big ? 12 : 8;
     int leaves = 2 + static_cast<int>(random() % (n - 1));
     std::vector<uint8_t> lengths = RandomCompleteLengths(random, n, leaves);
-    ASSERT_TRUE(BuildDecodeTable(n, lengths.data(), bits, table.data()));
-    std::vector<unsigned> sent = OpenRandomSymbolStream(random, n, lengths);
-    ResetBitReader();
-    for (unsigned s : sent) ASSERT_EQ(DecodeWithTable(table.data(), bits, n, lengths.data()), s);
-    ASSERT_EQ(GetBits(12), 0xABCu);
+    ASSERT_TRUE(BuildDecodeTable(trees_, n, lengths.data(), bits, table.data()));
+    std::vector<unsigned> sent = OpenRandomSymbolStream(reader_, random, n, lengths);
+    for (unsigned s : sent) ASSERT_EQ(DecodeWithTable(reader_, trees_, table.data(), bits, n, lengths.data()), s);
+    ASSERT_EQ(GetBits(reader_, 12), 0xABCu);
     CloseMemberStream();
   }
 }
@@ -175,22 +175,21 @@ TEST_F(DecodeTableTest, LookupResolvesShortCodesOverAStaleTable) {
     for (uint16_t& entry : table) entry = static_cast<uint16_t>(random() % (2 * n));
     int leaves = 2 + static_cast<int>(random() % (n - 1));
     std::vector<uint8_t> lengths = RandomCompleteLengths(random, n, leaves);
-    ASSERT_TRUE(BuildDecodeTable(n, lengths.data(), bits, table.data(), lookup.data()));
-    std::vector<unsigned> sent = OpenRandomSymbolStream(random, n, lengths);
-    ResetBitReader();
+    ASSERT_TRUE(BuildDecodeTable(trees_, n, lengths.data(), bits, table.data(), lookup.data()));
+    std::vector<unsigned> sent = OpenRandomSymbolStream(reader_, random, n, lengths);
     for (unsigned s : sent) {
-      unsigned entry = lookup[gBitReader.bitBuffer >> (16 - bits)];
+      unsigned entry = lookup[reader_.bitBuffer >> (16 - bits)];
       unsigned got;
       if (entry >= kLookupLengthUnit) {
         got = entry % kLookupLengthUnit;
         ASSERT_EQ(entry / kLookupLengthUnit, lengths[s]);
-        FillBits(static_cast<int>(entry / kLookupLengthUnit));
+        FillBits(reader_, static_cast<int>(entry / kLookupLengthUnit));
       } else {
-        got = DecodeWithTable(table.data(), bits, n, lengths.data());
+        got = DecodeWithTable(reader_, trees_, table.data(), bits, n, lengths.data());
       }
       ASSERT_EQ(got, s);
     }
-    ASSERT_EQ(GetBits(12), 0xABCu);
+    ASSERT_EQ(GetBits(reader_, 12), 0xABCu);
     CloseMemberStream();
   }
 }
@@ -214,7 +213,7 @@ TEST_F(DecodeTableTest, RejectsLengthsThatAreNotACompleteCode) {
   };
   uint16_t table[256];
   for (const Case& c : cases) {
-    EXPECT_FALSE(BuildDecodeTable(static_cast<int>(c.lengths.size()), c.lengths.data(), 8, table))
+    EXPECT_FALSE(BuildDecodeTable(trees_, static_cast<int>(c.lengths.size()), c.lengths.data(), 8, table))
         << c.what;
   }
 }

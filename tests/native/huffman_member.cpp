@@ -16,8 +16,8 @@ std::vector<int32_t>* gCounts;
 MemberDecoder gInnerDecoder;
 DecodeStatus gInnerResult;
 
-DecodeStatus RecordingDecoder() {
-  gInnerResult = gInnerDecoder();
+DecodeStatus RecordingDecoder(MemberContext& member) {
+  gInnerResult = gInnerDecoder(member);
   return gInnerResult;
 }
 
@@ -84,7 +84,8 @@ MemberRun RunMember(const MethodEntry& entry, uint8_t method, const std::vector<
   gCounts = &run.checksumCounts;
   gInnerDecoder = entry.decode;
   gInnerResult = DecodeDamaged;
-  MethodEntry recording = {entry.method, RecordingDecoder, entry.driverWindowBytes};
+  MethodEntry recording = entry;
+  recording.decode = RecordingDecoder;
   run.status = DecodeMember(recording);
   run.passed = run.status == DecodeIntact;
   run.routineStatus = gInnerResult;
@@ -97,13 +98,16 @@ MemberRun RunMember(const MethodEntry& entry, uint8_t method, const std::vector<
   return run;
 }
 
-void OpenMemberStream(const std::vector<uint8_t>& bytes) {
+ArchiveInput& OpenMemberStream(const std::vector<uint8_t>& bytes) {
   std::string archive = TempPath("stream.bin");
   WriteArchive(archive, bytes);
   OpenNativeArchive(archive.c_str(), &kMerovinHooks);
   SeekArchive(kLeadingJunk);
-  gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
-  gSfx.archiveInput.remaining = bytes.size();
+  ArchiveInput& input = gSfx.archiveInput;
+  input.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
+  input.remaining = bytes.size();
+  input.file = gSfx.archiveFile;
+  return input;
 }
 
 void CloseMemberStream() {

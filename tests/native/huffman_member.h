@@ -34,8 +34,9 @@ const MethodEntry& MerovinMethod(uint8_t method);
 const MethodEntry& StaticHuffmanMethod(uint8_t method);
 
 // Makes `bytes` the current member's data for direct bit-reader use: the
-// archive file is open, positioned, and the input buffer allocated.
-void OpenMemberStream(const std::vector<uint8_t>& bytes);
+// archive file is open, positioned, and the input buffer allocated; returns
+// the member's input.
+ArchiveInput& OpenMemberStream(const std::vector<uint8_t>& bytes);
 void CloseMemberStream();
 
 uint32_t Crc32Of(const std::vector<uint8_t>& bytes);

@@ -118,7 +118,7 @@ TEST(StaticHuffmanTest, CopiesFromBeforeTheFirstByteReadTheWindowFill) {
     PutBlockHeader(before, 26624, block);
     BlockWriter staleOut(before, block);
     stale.Literals(staleOut, RandomBytes(random, 26624));
-    ASSERT_TRUE(RunMember(MerovinMethod(1), row.method, before.Bytes(), 26624, stale.bytes).passed);
+    ASSERT_TRUE(RunMember(StaticHuffmanMethod(row.method), row.method, before.Bytes(), 26624, stale.bytes).passed);
 
     BitWriter writer;
     PutBlockHeader(writer, 3, block);
@@ -128,7 +128,7 @@ TEST(StaticHuffmanTest, CopiesFromBeforeTheFirstByteReadTheWindowFill) {
     symbols.Copy(5, row.farthest);
     std::vector<uint8_t> expected = {'A'};
     expected.resize(10, row.fill);
-    MemberRun run = RunMember(MerovinMethod(1), row.method, writer.Bytes(), 10, expected);
+    MemberRun run = RunMember(StaticHuffmanMethod(row.method), row.method, writer.Bytes(), 10, expected);
     EXPECT_TRUE(run.passed);
     EXPECT_EQ(run.output, expected);
   }
@@ -484,22 +484,20 @@ TEST(StaticHuffmanTest, BreachesEndTheMemberAsDamaged) {
   }
 }
 
-// A unary length above 16 stops the decoder before the length is consumed.
+// A unary length above 16 stops the decoder before the length is consumed:
+// the reader stands 21 bits in, with 16 bits in view and 3 of the fifth
+// byte pending, so it has taken 5 bytes (7 had it consumed the length).
 TEST(StaticHuffmanTest, UnaryLengthAboveSixteenIsNotConsumed) {
-  struct Case {
-    unsigned length;
-    uint16_t bitsLeft;
-  };
-  for (const Case& c : {Case{17, 0xFFFB}, Case{20, 0xFFFF}}) {
-    SCOPED_TRACE(c.length);
+  for (unsigned length : {17u, 20u}) {
+    SCOPED_TRACE(length);
     BitWriter writer;
     writer.Put(100, 16);
     writer.Put(19, 5);
-    PutSmallLength(writer, c.length);
+    PutSmallLength(writer, length);
     writer.PutOnes(16);
     MemberRun run = RunMember(MerovinMethod(1), 1, writer.Bytes(), 100, {});
     EXPECT_FALSE(run.completed);
-    EXPECT_EQ(gBitReader.bitBuffer, c.bitsLeft);
+    EXPECT_EQ(writer.Bytes().size() - gSfx.archiveInput.remaining, 5u);
   }
 }
 
@@ -508,7 +506,7 @@ TEST(StaticHuffmanTest, MethodWithoutPositionParametersFails) {
   StaticBlock block = FlatBlock();
   PutBlockHeader(writer, 1, block);
   BlockWriter(writer, block).Literal('x');
-  MethodEntry entry = {'8', DecodeStaticHuffman, 65536};
+  MethodEntry entry = {'8', DecodeStaticHuffman, 65536, ' ', {0, 0, 0}};
   EXPECT_FALSE(RunMember(entry, '8', writer.Bytes(), 1, {'x'}).completed);
 }
 

@@ -69,19 +69,24 @@ class MemberIoTest : public ::testing::Test {
     gSfx.member.compressedSize = size;
     gSfx.member.originalSize = size;
     gSfx.archiveInput.buffer = static_cast<uint8_t*>(AllocateBlock(kArchiveInputBufferBytes));
-    ResetArchiveInput();
+    gSfx.archiveInput.file = gSfx.archiveFile;
+    ResetArchiveInput(gSfx.archiveInput);
+    output_ = {kInvalidFile, nullptr, hooks_.FoldChecksum, gSfx.checksumTable, 0xFFFFFFFFu, false, 0, &gSfx.progress};
+    member_ = {FindMethod(0), size, size, &gSfx.archiveInput, nullptr, &output_};
   }
 
   off_t ArchiveOffset() { return lseek(DescriptorOf(gSfx.archiveFile), 0, SEEK_CUR); }
 
   FormatHooks hooks_;
+  MemberOutput output_;
+  MemberContext member_;
   std::string archivePath_;
   std::string outputPath_;
 };
 
 TEST_F(MemberIoTest, SizeZeroNeverReads) {
   OpenMember(Pattern(10, 1), 0);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadArchiveByte(), 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadArchiveByte(gSfx.archiveInput), 0);
   EXPECT_EQ(ArchiveOffset(), 17);
   EXPECT_EQ(gSfx.archiveInput.remaining, 0);
 }
@@ -105,7 +110,7 @@ TEST_F(MemberIoTest, ReadsInChunksBoundedByTheMember) {
     size_t nextChunk = 0;
     off_t offset = 17;
     for (int32_t i = 0; i < c.size; ++i) {
-      uint8_t byte = ReadArchiveByte();
+      uint8_t byte = ReadArchiveByte(gSfx.archiveInput);
       off_t now = ArchiveOffset();
       if (nextChunk < c.chunkStarts.size() && c.chunkStarts[nextChunk] == i) {
         int32_t chunk = std::min<int32_t>(32768, c.size - i);
@@ -119,7 +124,7 @@ TEST_F(MemberIoTest, ReadsInChunksBoundedByTheMember) {
     }
     EXPECT_EQ(nextChunk, c.chunkStarts.size());
     EXPECT_EQ(gSfx.archiveInput.remaining, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadArchiveByte(), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadArchiveByte(gSfx.archiveInput), 0);
     EXPECT_EQ(ArchiveOffset(), offset) << "requests after the end read nothing";
     EXPECT_EQ(gSfx.archiveInput.remaining, 0);
     ReleaseBlock(gSfx.archiveInput.buffer);
@@ -131,8 +136,8 @@ TEST_F(MemberIoTest, ReadsInChunksBoundedByTheMember) {
 TEST_F(MemberIoTest, CutArchiveReadsMissingBytesAsZero) {
   std::vector<uint8_t> bytes = Pattern(10, 3);
   OpenMember(bytes, 100);  // the member claims 100 bytes, the file holds 10
-  for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(ReadArchiveByte(), bytes[i]);
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(ReadArchiveByte(), 0) << "request " << i;
+  for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(ReadArchiveByte(gSfx.archiveInput), bytes[i]);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(ReadArchiveByte(gSfx.archiveInput), 0) << "request " << i;
   EXPECT_EQ(gSfx.archiveInput.remaining, 0u);
 }
 
@@ -142,7 +147,7 @@ TEST_F(MemberIoTest, SizesBeyond4GiBReadWholeChunks) {
     SCOPED_TRACE(size);
     std::vector<uint8_t> bytes = Pattern(40000, 3);
     OpenMember(bytes, size);
-    EXPECT_EQ(ReadArchiveByte(), bytes[0]);
+    EXPECT_EQ(ReadArchiveByte(gSfx.archiveInput), bytes[0]);
     EXPECT_EQ(ArchiveOffset(), 17 + 32768);
     EXPECT_EQ(gSfx.archiveInput.remaining, size - 1);
     ReleaseBlock(gSfx.archiveInput.buffer);
@@ -169,16 +174,16 @@ TEST_F(MemberIoTest, StoredCopyWritesChunksAndFeedsEach) {
     std::vector<uint8_t> bytes = Pattern(static_cast<size_t>(c.size) + 300, 11);
     OpenMember(bytes, c.size);
     gFeeds.clear();
-    gSfx.outputFile = CreateForWriting(outputPath_.c_str());
-    ASSERT_NE(gSfx.outputFile, kInvalidFile);
-    gSfx.runningChecksum = 0xFFFFFFFFu;
-    EXPECT_EQ(CopyStoredMember(), DecodeIntact);
-    CloseFileHandle(gSfx.outputFile);
+    output_.file = CreateForWriting(outputPath_.c_str());
+    ASSERT_NE(output_.file, kInvalidFile);
+    output_.checksum = 0xFFFFFFFFu;
+    EXPECT_EQ(CopyStoredMember(member_), DecodeIntact);
+    CloseFileHandle(output_.file);
     EXPECT_EQ(gFeeds, c.chunks);
     EXPECT_EQ(gSfx.archiveInput.remaining, 0);
     std::vector<uint8_t> written = ReadWholeFile(outputPath_);
     EXPECT_EQ(written, std::vector<uint8_t>(bytes.begin(), bytes.begin() + c.size));
-    EXPECT_EQ(~gSfx.runningChecksum, ReferenceCrc32(bytes.data(), static_cast<size_t>(c.size)));
+    EXPECT_EQ(~output_.checksum, ReferenceCrc32(bytes.data(), static_cast<size_t>(c.size)));
     EXPECT_EQ(ArchiveOffset(), 17 + c.size) << "the copy reads nothing behind the member";
     ReleaseBlock(gSfx.archiveInput.buffer);
     gSfx.archiveInput.buffer = nullptr;
@@ -189,10 +194,10 @@ TEST_F(MemberIoTest, StoredCopyWritesChunksAndFeedsEach) {
 TEST_F(MemberIoTest, StoredCopyOfACutArchiveEnds) {
   std::vector<uint8_t> bytes = Pattern(50000, 5);
   OpenMember(bytes, 100000);
-  gSfx.outputFile = CreateForWriting(outputPath_.c_str());
-  gSfx.runningChecksum = 0xFFFFFFFFu;
-  EXPECT_EQ(CopyStoredMember(), DecodeInputExhausted);
-  CloseFileHandle(gSfx.outputFile);
+  output_.file = CreateForWriting(outputPath_.c_str());
+  output_.checksum = 0xFFFFFFFFu;
+  EXPECT_EQ(CopyStoredMember(member_), DecodeInputExhausted);
+  CloseFileHandle(output_.file);
   EXPECT_EQ(gFeeds, (std::vector<int32_t>{32768, 50000 - 32768}));
   EXPECT_EQ(gSfx.archiveInput.remaining, 50000u);
   EXPECT_EQ(ReadWholeFile(outputPath_), bytes);
@@ -204,10 +209,10 @@ TEST_F(MemberIoTest, StoredCopyWithTwoSizesIsDamaged) {
   for (uint64_t original : {99ull, 101ull, 0ull, 0x100000064ull}) {
     SCOPED_TRACE(original);
     OpenMember(Pattern(300, 5), 100);
-    gSfx.member.originalSize = original;
-    gSfx.outputFile = CreateForWriting(outputPath_.c_str());
-    EXPECT_EQ(CopyStoredMember(), DecodeDamaged);
-    CloseFileHandle(gSfx.outputFile);
+    member_.originalSize = original;
+    output_.file = CreateForWriting(outputPath_.c_str());
+    EXPECT_EQ(CopyStoredMember(member_), DecodeDamaged);
+    CloseFileHandle(output_.file);
     EXPECT_TRUE(gFeeds.empty());
     EXPECT_EQ(ArchiveOffset(), 17);
     EXPECT_TRUE(ReadWholeFile(outputPath_).empty());
@@ -219,24 +224,24 @@ TEST_F(MemberIoTest, StoredCopyWithTwoSizesIsDamaged) {
 
 TEST_F(MemberIoTest, FailedWriteFeedsNothing) {
   OpenMember(Pattern(1000, 2), 1000);
-  gSfx.outputFile = CreateForWriting("/dev/full");
-  ASSERT_NE(gSfx.outputFile, kInvalidFile);
-  gSfx.runningChecksum = 0xFFFFFFFFu;
-  gSfx.outputFailed = false;
-  EXPECT_EQ(CopyStoredMember(), DecodeWriteFailed);
-  CloseFileHandle(gSfx.outputFile);
+  output_.file = CreateForWriting("/dev/full");
+  ASSERT_NE(output_.file, kInvalidFile);
+  output_.checksum = 0xFFFFFFFFu;
+  output_.failed = false;
+  EXPECT_EQ(CopyStoredMember(member_), DecodeWriteFailed);
+  CloseFileHandle(output_.file);
   EXPECT_TRUE(gFeeds.empty());
-  EXPECT_EQ(gSfx.runningChecksum, 0xFFFFFFFFu);
-  EXPECT_TRUE(gSfx.outputFailed);
+  EXPECT_EQ(output_.checksum, 0xFFFFFFFFu);
+  EXPECT_TRUE(output_.failed);
 }
 
 // A write that fails stops the copy at once: the next chunks are not read.
 TEST_F(MemberIoTest, FailedWriteStopsTheCopy) {
   OpenMember(Pattern(100000, 2), 100000);
-  gSfx.outputFile = CreateForWriting("/dev/full");
-  ASSERT_NE(gSfx.outputFile, kInvalidFile);
-  EXPECT_EQ(CopyStoredMember(), DecodeWriteFailed);
-  CloseFileHandle(gSfx.outputFile);
+  output_.file = CreateForWriting("/dev/full");
+  ASSERT_NE(output_.file, kInvalidFile);
+  EXPECT_EQ(CopyStoredMember(member_), DecodeWriteFailed);
+  CloseFileHandle(output_.file);
   EXPECT_EQ(ArchiveOffset(), 17 + 32768);
 }
 
@@ -250,24 +255,24 @@ TEST_F(MemberIoTest, ShortWriteFeedsOnlyTheAcceptedBytes) {
   ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
   std::vector<uint8_t> bytes = Pattern(40000, 9);
   OpenMember(bytes, 40000);
-  gSfx.outputFile = FileOf(ends[1]);
-  gSfx.runningChecksum = 0xFFFFFFFFu;
-  WriteOutput(bytes.data(), 32768);
-  WriteOutput(bytes.data() + 32768, 7232);
+  output_.file = FileOf(ends[1]);
+  output_.checksum = 0xFFFFFFFFu;
+  WriteOutput(output_, bytes.data(), 32768);
+  WriteOutput(output_, bytes.data() + 32768, 7232);
   ASSERT_EQ(gFeeds.size(), 1u) << "the second write is refused outright";
   EXPECT_EQ(gFeeds[0], capacity);
-  EXPECT_EQ(~gSfx.runningChecksum, ReferenceCrc32(bytes.data(), static_cast<size_t>(capacity)));
+  EXPECT_EQ(~output_.checksum, ReferenceCrc32(bytes.data(), static_cast<size_t>(capacity)));
   close(ends[0]);
   close(ends[1]);
 }
 
 TEST_F(MemberIoTest, FeedChecksumIgnoresEmptyAndNegativeCounts) {
   OpenMember(Pattern(4, 1), 4);
-  gSfx.runningChecksum = 0x12345678u;
+  output_.checksum = 0x12345678u;
   const uint8_t byte = 1;
-  FeedChecksum(&byte, 0);
-  FeedChecksum(&byte, -3);
-  EXPECT_EQ(gSfx.runningChecksum, 0x12345678u);
+  FeedChecksum(output_, &byte, 0);
+  FeedChecksum(output_, &byte, -3);
+  EXPECT_EQ(output_.checksum, 0x12345678u);
   EXPECT_TRUE(gFeeds.empty());
 }
 
@@ -329,14 +334,17 @@ TEST(OutOfMemoryTest, AnyAllocationFailureEndsWithExitCodeZero) {
       ::testing::ExitedWithCode(0), "two succeeded\nOut of memory");
 }
 
+// The stored copy reads through the member's input buffer, which
+// DecodeMember obtains for every method.
 TEST(OutOfMemoryTest, StoredCopyBlockFailureEndsTheProgram) {
   EXPECT_EXIT(
       {
         OpenNativeArchive("/dev/zero", &kMerovinHooks);
-        gSfx.archiveInput.remaining = 10;
+        gSfx.member.compressedSize = 10;
+        gSfx.member.originalSize = 10;
         gSfx.outputFile = CreateForWriting("/dev/null");
         LimitNativeAllocations(0);
-        CopyStoredMember();
+        DecodeMember(*FindMethod(0));
         fputs("copy returned\n", stderr);
       },
       ::testing::ExitedWithCode(0), "Out of memory");

@@ -524,10 +524,12 @@ std::vector<Case> MerovinCases() {
   // ------------------------------------------------------------ many members
   // A sample of the status line is answered when the walk next takes its
   // messages, every 50 ms: 20 samples span a second, the time a member
-  // must run before it shows a share.
+  // must run before it shows a share. A new name shows every 150 ms at
+  // most, so a fast walk shows few of them, fewer still between samples:
+  // five different texts already show that it answered all along.
   Case many = Make("many", "5000-members", "arj/many.arj",
                    {Start(), State("paths:on"), ListCount(5000, 5000), Extract(), Status(kPassed), ListCount(5000, 0),
-                    StatusesSeen(10), NoShares(20), WrittenTree("", "src/many", kSummer),
+                    StatusesSeen(5), NoShares(20), WrittenTree("", "src/many", kSummer),
                     // Listing walks: bare names (each name 50 times), then with paths again.
                     Click(IDC_STORED_PATHS), ListCount(5000, 5000), Click(IDC_STORED_PATHS), ListCount(5000, 5000),
                     Timed("5000 stored members in 50 folders"), Exit()});
