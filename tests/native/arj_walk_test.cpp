@@ -303,6 +303,24 @@ const std::vector<std::string> kRefusedNames = {
 const std::vector<std::string> kEscapingNames = {"\\abs\\escaped.txt", "/abs/slash.txt", "\\\\server\\share\\unc.txt",
                                                  "C:\\escaped_c.txt", "\\\\?\\C:\\long_c.txt", "..\\up.txt"};
 
+// The paths the walk engine plans for the members to write, under D:\d;
+// empty for a member it does not write.
+std::vector<std::u16string> PlannedPaths(const std::vector<uint8_t>& bytes, bool storedPaths) {
+  std::vector<std::u16string> paths;
+  std::string path = TempPath("planned.arj");
+  WriteFile(path, bytes);
+  EXPECT_TRUE(OpenNativeArchive(path.c_str(), &kMerovinHooks));
+  WalkNativePlans(
+      [&](const MemberPlan& plan) {
+        paths.push_back(plan.kind == PlanWrite ? plan.path : u"");
+        return true;
+      },
+      storedPaths, u"D:\\d");
+  CloseNativeArchive();
+  unlink(path.c_str());
+  return paths;
+}
+
 // The decoded names of the two fixtures through the driver's checks, with
 // stored paths (the whole name) and without (the bare name).
 TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
@@ -325,19 +343,14 @@ TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.fixture);
-    WalkResult result = WalkBytes(fx::FindNamedCase(e.fixture)->build());
-    ASSERT_EQ(result.members.size(), e.withPaths.size());
-    for (size_t i = 0; i < result.members.size(); ++i) {
-      SCOPED_TRACE(result.members[i].name);
-      for (bool storedPaths : {true, false}) {
-        const char16_t* name = result.members[i].header.name;
-        if (!storedPaths) name = NamePart(name);
-        const char16_t* want = (storedPaths ? e.withPaths : e.withoutPaths)[i];
-        char16_t path[64] = u"D:\\d";
-        bool formed = !PathLeavesFolder(name) && AppendMemberPath(name, path, 64);
-        EXPECT_EQ(formed, want != nullptr) << (storedPaths ? "with stored paths" : "without");
-        if (formed && want != nullptr) EXPECT_EQ(std::u16string(path), want);
-      }
+    std::vector<uint8_t> bytes = fx::FindNamedCase(e.fixture)->build();
+    for (bool storedPaths : {true, false}) {
+      SCOPED_TRACE(storedPaths ? "with stored paths" : "without");
+      const std::vector<const char16_t*>& wanted = storedPaths ? e.withPaths : e.withoutPaths;
+      std::vector<std::u16string> planned = PlannedPaths(bytes, storedPaths);
+      ASSERT_EQ(planned.size(), wanted.size());
+      for (size_t i = 0; i < planned.size(); ++i)
+        EXPECT_EQ(planned[i], wanted[i] != nullptr ? wanted[i] : u"") << "member " << i;
     }
   }
 }
