@@ -387,7 +387,7 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"extended-headers", abc, WalkEnd, {}, {}},
       {"sizes", {"empty.bin", "chunk32768.bin", "chunk32769.bin", "big100000.bin"}, WalkEnd, {}, {}},
       {"bad-crc", abc, WalkEnd, {}, {true, false, true}},
-      {"cut-data", {"a.txt", "b.txt"}, WalkDamaged, {}, {}},
+      {"cut-data", {"a.txt", "b.txt"}, WalkCutShort, {}, {}},
       {"bad-header-crc", {"a.txt"}, WalkDamaged, {}, {}},
       {"volume-continues", {"a.txt"}, WalkSplitVolume, {kVolumeMessage}, {}},
       {"volume-continued", {}, WalkSplitVolume, {kVolumeMessage}, {}},
@@ -603,7 +603,8 @@ TEST(ArjFixtureWalkTest, WrongMissingOrCutMainHeaders) {
 }
 
 // A member whose data would run past the end of the file is damage, whatever
-// its size: the walk stops before it, and lists the members before it.
+// its size: the walk stops before it, as cut short there, and lists the
+// members before it.
 TEST(ArjFixtureWalkTest, DataRunningPastTheFileIsDamage) {
   for (int64_t size : {int64_t{0x80000000}, int64_t{0xFFFFFFFF}, int64_t{0x7FFFFFFF}, int64_t{0x10000}}) {
     SCOPED_TRACE(size);
@@ -612,7 +613,7 @@ TEST(ArjFixtureWalkTest, DataRunningPastTheFileIsDamage) {
     member.compressedSize = size;
     archive.members = {fx::StoredMember("first.txt", "first"), member, fx::StoredMember("next.txt", "next")};
     WalkResult result = WalkBytes(fx::BuildArchive(archive));
-    EXPECT_EQ(result.outcome, WalkDamaged);
+    EXPECT_EQ(result.outcome, WalkCutShort);
     EXPECT_EQ(NamesOf(result), std::vector<std::string>{"first.txt"});
   }
 }
