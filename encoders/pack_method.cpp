@@ -7,14 +7,14 @@
 namespace {
 
 const PackMethod kPackMethods[] = {
-    {"store", PackLzh, StreamStored, '0', 0, {0, 0}},
-    {"lh5", PackLzh, StreamStaticHuffman, '5', 8192, {14, 4}},
-    {"lh6", PackLzh, StreamStaticHuffman, '6', 32768, {16, 5}},
-    {"lh7", PackLzh, StreamStaticHuffman, '7', 65536, {17, 5}},
-    {"lhx", PackLzh, StreamStaticHuffman, 'x', 524288, {20, 5}},
-    {"store", PackArj, StreamStored, 0, 0, {0, 0}},
-    {"arj1", PackArj, StreamStaticHuffman, 1, 26624, {17, 5}},
-    {"arj4", PackArj, StreamMethod4, 4, kMethod4FarthestDistance, {0, 0}},
+    {"store", PackLzh, StreamStored, '0', 0, {0, 0, 0}},
+    {"lh5", PackLzh, StreamStaticHuffman, '5', 8192, {14, 4, 14}},
+    {"lh6", PackLzh, StreamStaticHuffman, '6', 32768, {16, 5, 16}},
+    {"lh7", PackLzh, StreamStaticHuffman, '7', 65536, {17, 5, 17}},
+    {"lhx", PackLzh, StreamStaticHuffman, 'x', 524288, {20, 5, 20}},
+    {"store", PackArj, StreamStored, 0, 0, {0, 0, 0}},
+    {"arj1", PackArj, StreamStaticHuffman, 1, 26624, {17, 5, 17}},
+    {"arj4", PackArj, StreamMethod4, 4, kMethod4FarthestDistance, {0, 0, 0}},
 };
 
 struct LevelSettings {

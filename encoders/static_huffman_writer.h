@@ -7,14 +7,14 @@
 
 #include <vector>
 
+#include "../shell/sfx_shell.h"
 #include "bit_sink.h"
 #include "lz_parse.h"
 
-// What differs between the streams of the family: the position alphabet.
-struct PositionAlphabet {
-  int count;      // position codes; code j stands for distances 2^(j-1) + 1 to 2^j
-  int countBits;  // width of the count of position lengths
-};
+// The family's streams differ in their position alphabet, the decoders'
+// own record (PositionAlphabet): position code j stands for distances
+// 2^(j-1) + 1 to 2^j, and a block sends `count` lengths in a count of
+// `countBits` bits.
 
 // The position code of a distance (1 and up) and its extra bits' count.
 int PositionCode(uint32_t distance);
