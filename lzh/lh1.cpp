@@ -67,7 +67,7 @@ struct Lh1PositionTables {
   uint8_t length[256];
 };
 
-// The call's heap block.
+// The routine's work block.
 struct Lh1Buffers {
   Lh1PositionTables positions;
   // The ring laid out flat: the last kRingBytes of output, then the block
@@ -95,6 +95,7 @@ struct Lh1Output {
   uint32_t position;  // of the next byte, from kRingBytes up to kWindowEnd
 };
 const uint32_t kWindowEnd = kRingBytes + kLh1BlockBytes;
+static_assert(sizeof(Lh1Buffers) <= kLh1WorkBytes, "the method row's work block holds the buffers");
 
 void BuildPositionTables(Lh1PositionTables& tables) {
   uint32_t index = 0;
@@ -340,7 +341,7 @@ uint32_t Lh1ReadPosition(Lh1Input& input, const Lh1PositionTables& positions) {
 }  // namespace
 
 DecodeStatus DecodeLh1(MemberContext& member) {
-  Lh1Buffers* buffers = static_cast<Lh1Buffers*>(AllocateBlock(sizeof(Lh1Buffers)));
+  Lh1Buffers* buffers = reinterpret_cast<Lh1Buffers*>(member.work);
   Lh1Output output = {member.output, buffers->window, kRingBytes};
   uint64_t target = member.originalSize;
   uint64_t produced = 0;
@@ -388,6 +389,5 @@ DecodeStatus DecodeLh1(MemberContext& member) {
       WriteOutput(*member.output, output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
     }
   }
-  ReleaseBlock(buffers);
   return StatusAfterDecoding(member, produced >= target, kLh1LookAheadBytes);
 }
