@@ -33,8 +33,9 @@
 #define SFX_FUZZ_MARK_UNWRITTEN(bytes, count) ((void)0)
 #endif
 
-// Past the largest window a member of the seeds fills, small enough that a
-// stream claiming gigabytes ends within a fraction of a millisecond.
+// Past ARJ's window, and room for the 32,455 symbols after which -lh1-
+// rebuilds its tree; small enough that a stream claiming gigabytes ends
+// within a millisecond.
 const uint32_t kFuzzOutputCapacity = 64u << 10;
 
 inline int FuzzDescriptorOf(SfxFile file) { return static_cast<int>(reinterpret_cast<intptr_t>(file)); }
