@@ -208,10 +208,9 @@ SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
 const int kLongestExtraBits = 18;
 const int kLongestSymbolBits = 2 * kLongestCode + kLongestExtraBits;
 const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
-// Natively only. In the stubs' 32-bit build the runs measured a tenth faster
-// on ARJ -m1 under Wine and no faster on -lh5-, but cost each stub some
-// 1,000 bytes of code, more than Poradex has left below its limit.
-const bool kRunsTaken = kRefillOnce;
+// The stubs take the runs too, with their word refilled before each code
+// that might not be in view (docs/decoders.md has the figures).
+const bool kRunsTaken = true;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
 // A run also ends with the block's symbols.

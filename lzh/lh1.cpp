@@ -33,7 +33,7 @@ const int kTopNodeBits = 12;
 
 // A scan for the end of a run of equal weights reads kWeightLanes weights
 // at a time: natively two 16-byte vectors, in the stubs one weight.
-const bool kWideScan = sizeof(size_t) == 8;
+const bool kWideScan = kWideLoops;
 const int kWeightLanes = kWideScan ? 16 : 1;
 
 // The adaptive Huffman tree. Nodes stand in order of non-decreasing weight;
@@ -317,7 +317,7 @@ int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
     // each lookup, a cycle more on the chain, and then spill the tables'
     // base: 4 % of the time. The empty statement makes it hold the full
     // number. The stubs' compiler needs none.
-    if (sizeof(size_t) == 8) __asm__("" : "+r"(c));
+    if (kWideLoops) __asm__("" : "+r"(c));
   }
   int s = static_cast<int>(c) - kLeafBase;
   Lh1BumpSymbol(model, s, node);
@@ -373,7 +373,7 @@ DecodeStatus DecodeLh1(MemberContext& member) {
         // before anything reads them. The stubs' build would copy each
         // piece with a string move, slower than CopyForward's.
         uint8_t* to = output.window + output.position;
-        if (sizeof(size_t) == 8 && distance >= kCopyPieceBytes) {
+        if (kWideLoops && distance >= kCopyPieceBytes) {
           for (uint32_t k = 0; k < kCopyOverrun; k += kCopyPieceBytes)
             memcpy(to + k, to + k - distance, kCopyPieceBytes);
         } else {

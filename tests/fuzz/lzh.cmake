@@ -5,7 +5,7 @@
 # target's source.
 foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman fuzz_lz5 fuzz_lzs)
   sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS poradex_hooks sfx_native_walk
-    CORPORA fuzz_corpus/${target} test_data/lzh_seeds)
+    CORPORA fuzz_corpus/${target} test_data/lzh_seeds STUB_LOOPS poradex_hooks_stub_loops FIXTURE lzh_seeds)
 endforeach()
 if(SFX_MEMORY_SANITIZER)
   return()

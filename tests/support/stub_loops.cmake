@@ -1,0 +1,25 @@
+# Each program's decoders and hooks built again natively as the stubs build
+# their loops (SFX_STUB_LOOPS: the 32-bit bit word and the paths it takes;
+# docs/decoders.md), for the tests and fuzz targets that run both ways.
+# The sources are the product libraries' own.
+function(sfx_stub_loops_library name)
+  set(sources)
+  foreach(library ${ARGN})
+    get_target_property(library_sources ${library} SOURCES)
+    get_target_property(library_dir ${library} SOURCE_DIR)
+    foreach(source ${library_sources})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${library_dir}/${source})
+      endif()
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_compile_definitions(${name} PRIVATE SFX_STUB_LOOPS)
+  target_link_libraries(${name} PUBLIC sfx_core)
+endfunction()
+
+if(NOT SFX_WINDOWS)
+  sfx_stub_loops_library(merovin_hooks_stub_loops sfx_huffman sfx_arj merovin_hooks)
+  sfx_stub_loops_library(poradex_hooks_stub_loops sfx_huffman sfx_lzh poradex_hooks)
+endif()
