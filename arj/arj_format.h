@@ -49,9 +49,10 @@ inline ArjHeaderRecord& CurrentArjHeader() {
   return *reinterpret_cast<ArjHeaderRecord*>(gSfx.currentHeader);
 }
 
-// Reads the record at the archive file's position, `header`; false for a
-// garbled header (after telling the user) and for a wrong id.
-bool ReadArjHeader(int64_t header);
+// Reads the record at the archive file's position, `header`: WalkGoOn for
+// a header of the format, WalkGarbled for a garbled one (whatever its id),
+// WalkEnd for a wrong id.
+WalkOutcome ReadArjHeader(int64_t header);
 
 // The header walk: Merovin's OpenWalk, NextMember and SkipMember.
 WalkOutcome OpenArjWalk();

@@ -65,13 +65,11 @@ uint32_t ReadHeaderBytesAt(int64_t position, uint32_t count) {
 }
 
 // One read of 255 bytes; the name is the bytes before the first NUL among
-// those read.
+// those read. False when it is empty.
 bool ReadHeaderName(int64_t position, char* name, int capacity) {
   uint32_t got = ReadHeaderBytesAt(position, kNameReadBytes);
   TextFromBuffer(gSfx.headerBuffer, static_cast<uint16_t>(got), name, capacity);
-  if (name[0] != 0) return true;
-  ShowMessage("Error retreiving filename.", "Archive error..");
-  return false;
+  return name[0] != 0;
 }
 
 // One read of 2000 bytes; the length is the count before the first NUL.
@@ -150,7 +148,7 @@ WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* da
   uint8_t firstHeaderSize = record.firstHeaderSize();
   if (firstHeaderSize < kArjShortestFirstHeader) return WalkDamaged;
   int64_t namePosition = header + 4 + firstHeaderSize;
-  if (!ReadHeaderName(namePosition, name, capacity)) return WalkAborted;
+  if (!ReadHeaderName(namePosition, name, capacity)) return WalkNoName;
   int64_t commentPosition = namePosition + TextLength(name) + 1;
   int64_t commentLength;
   if (!ReadCommentLength(commentPosition, &commentLength)) return WalkDamaged;
@@ -165,7 +163,7 @@ WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* da
 
 }  // namespace
 
-bool ReadArjHeader(int64_t header) {
+WalkOutcome ReadArjHeader(int64_t header) {
   ArjHeaderRecord& record = CurrentArjHeader();
   record.bytes[0] = 0;
   record.bytes[1] = 0;
@@ -185,11 +183,8 @@ bool ReadArjHeader(int64_t header) {
   view.seeks = gSfx.archiveSeeks;
   memcpy(record.bytes, view.bytes, view.got < kCurrentHeaderBytes ? view.got : kCurrentHeaderBytes);
   // Garbled comes first: a garbled header is refused whatever its id says.
-  if (record.flags() & kArjGarbledFlag) {
-    ShowMessage("Password encrypted!", "Unsupported...");
-    return false;
-  }
-  return record.headerId() == kArjHeaderId;
+  if (record.flags() & kArjGarbledFlag) return WalkGarbled;
+  return record.headerId() == kArjHeaderId ? WalkGoOn : WalkEnd;
 }
 
 WalkOutcome OpenArjWalk() {
@@ -198,7 +193,8 @@ WalkOutcome OpenArjWalk() {
   int64_t header = gSfx.archiveStart;
   gHeaderView.fileSize = FileSizeBytes(gSfx.archiveFile);
   gHeaderView.nextInView = false;  // nothing of an earlier walk's view is kept
-  if (!ReadArjHeader(header)) return WalkEnd;
+  WalkOutcome read = ReadArjHeader(header);
+  if (read != WalkGoOn) return read;
   char archiveName[kNameReadBytes + 1];
   int64_t firstLocalHeader;
   return ReadHeaderTail(header, archiveName, sizeof archiveName, &firstLocalHeader, false);
@@ -209,22 +205,18 @@ WalkOutcome NextArjMember() {
   gSfx.archiveInput.aheadBytes = 0;
   if (header < 0) return WalkEnd;
   uint64_t fileSize = gHeaderView.fileSize;
-  if (!ReadArjHeader(header)) {
-    // Garbled (the user has been told), or no header where one must be. A
-    // file that simply ends here lacks only the end marker.
-    if (CurrentArjHeader().flags() & kArjGarbledFlag) return WalkEnd;
-    return static_cast<uint64_t>(header) >= fileSize ? WalkEnd : WalkDamaged;
-  }
+  WalkOutcome read = ReadArjHeader(header);
+  if (read == WalkGarbled) return read;
+  // No header where one must be; a file that simply ends here lacks only
+  // the end marker.
+  if (read != WalkGoOn) return static_cast<uint64_t>(header) >= fileSize ? WalkEnd : WalkDamaged;
   const ArjHeaderRecord& record = CurrentArjHeader();
   if (record.basicHeaderSize() == 0) return WalkEnd;  // the end marker
   MemberHeader& member = gSfx.member;
   int64_t data;
   WalkOutcome outcome = ReadHeaderTail(header, member.storedName, kStoredNameBytes, &data, true);
   if (outcome != WalkGoOn) return outcome;
-  if (record.flags() & (kArjContinuesOnNextVolume | kArjContinuedFromLastVolume)) {
-    ShowMessage("Multi-volume archives are not supported", "Unsupported...");
-    return WalkEnd;
-  }
+  if (record.flags() & (kArjContinuesOnNextVolume | kArjContinuedFromLastVolume)) return WalkSplitVolume;
   if (static_cast<uint64_t>(data) + record.compressedSize() > fileSize) return WalkDamaged;
   member.method = record.method();
   member.compressedSize = record.compressedSize();

@@ -46,12 +46,12 @@ function(sfx_add_stub name folder hooks shipped_length)
   target_link_libraries(${name}_unsized PRIVATE sfx_windows ${hooks} sfx_core ${SFX_STUB_LIBRARIES})
   add_dependencies(${name}_unsized sfx_icon)
   set_source_files_properties(${work}/shipped/stub.rc PROPERTIES
-    OBJECT_DEPENDS "${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
+    OBJECT_DEPENDS "${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/control_ids.h;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
 
   # The length the stub will have.
   add_custom_command(OUTPUT ${work}/final/stub_length.h
     COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:${name}_unsized> -DSHIPPED=${shipped_length}
-            -DNAME=${name} -DOUTPUT=${work}/final/stub_length.h
+            -DOUTPUT=${work}/final/stub_length.h
             -P ${PROJECT_SOURCE_DIR}/cmake/stub_length.cmake
     DEPENDS ${name}_unsized ${PROJECT_SOURCE_DIR}/cmake/stub_length.cmake)
 
@@ -62,7 +62,7 @@ function(sfx_add_stub name folder hooks shipped_length)
   target_link_options(${name} PRIVATE ${SFX_STUB_LINK_OPTIONS})
   target_link_libraries(${name} PRIVATE sfx_windows ${hooks} sfx_core ${SFX_STUB_LIBRARIES})
   set_source_files_properties(${work}/final/stub.rc PROPERTIES
-    OBJECT_DEPENDS "${work}/final/stub_length.h;${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
+    OBJECT_DEPENDS "${work}/final/stub_length.h;${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/control_ids.h;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:${name}> -DHEADER=${work}/final/stub_length.h

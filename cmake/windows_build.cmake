@@ -31,6 +31,9 @@ add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-table
 # inlined calls bring relocations, +80 / +60).
 add_compile_options(-flto -ffat-lto-objects)
 add_link_options(-fno-lto)
+# No link time in the PE header: with it, each link gave another time
+# stamp and so another checksum.
+add_link_options(-Wl,--no-insert-timestamp)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
 # Nothing beyond what each target names.
 set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)

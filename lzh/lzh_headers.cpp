@@ -319,10 +319,7 @@ WalkOutcome NextLzhMember() {
   ReleaseBlock(layout);
   if (!understood || member.dataPosition < 0) return WalkDamaged;
 
-  if (member.storedName[0] == 0) {
-    ShowMessage("Error retreiving filename.", "Archive error..");
-    return WalkAborted;
-  }
+  if (member.storedName[0] == 0) return WalkNoName;
   // -lhd- holds no data. An Amiga archiver writes an empty folder as -lh0-
   // with a directory and no name.
   member.isFolder = member.method == 'd' || emptyNameFolder;

@@ -39,29 +39,33 @@ bool IsDeviceDigit(char16_t c) {
 }
 
 // Windows opens the device whatever extension follows the name, and after
-// stripping the spaces before the extension.
-bool NamesDevice(const char16_t* component, int length) {
+// stripping the spaces before the extension. The length of the device name,
+// or 0 when the component names none.
+int DeviceNameLength(const char16_t* component, int length) {
   int base = 0;
   while (base < length && component[base] != '.') ++base;
   while (base > 0 && component[base - 1] == ' ') --base;
+  bool device = false;
   if (base == 3) {
     static const char kDevices[4][4] = {"CON", "PRN", "AUX", "NUL"};
-    for (const char* device : kDevices)
-      if (SameLetters(component, device, 3)) return true;
-    return false;
+    for (const char* name : kDevices)
+      if (SameLetters(component, name, 3)) device = true;
+  } else if (base == 4 && IsDeviceDigit(component[3])) {
+    device = SameLetters(component, "COM", 3) || SameLetters(component, "LPT", 3);
+  } else if (base == 6) {
+    device = SameLetters(component, "CONIN$", 6);
+  } else if (base == 7) {
+    device = SameLetters(component, "CONOUT$", 7);
   }
-  if (base == 4 && IsDeviceDigit(component[3]))
-    return SameLetters(component, "COM", 3) || SameLetters(component, "LPT", 3);
-  if (base == 6) return SameLetters(component, "CONIN$", 6);
-  if (base == 7) return SameLetters(component, "CONOUT$", 7);
-  return false;
+  return device ? base : 0;
 }
 
-bool IsRefusedCharacter(char16_t c) {
-  if (c < 0x20) return true;
-  for (const char* at = ":<>\"|?*"; *at != 0; ++at)
-    if (c == static_cast<char16_t>(*at)) return true;
-  return false;
+NameRule RuleForCharacter(char16_t c) {
+  if (c < 0x20) return NameHoldsControl;
+  if (c == ':') return NameHoldsColon;
+  for (const char* at = "<>\"|?*"; *at != 0; ++at)
+    if (c == static_cast<char16_t>(*at)) return NameHoldsReserved;
+  return NameAccepted;
 }
 
 bool AppendUnits(const char16_t* from, int count, char16_t* text, int capacity) {
@@ -221,33 +225,42 @@ bool AppendDecimal(uint32_t value, char16_t* text, int capacity) {
   return AppendAsciiToWide(digits + first, text, capacity);
 }
 
-bool PathLeavesFolder(const char16_t* name) {
+NameRefusal FindLeavingPart(const char16_t* name) {
   int start = 0;
   for (int i = 0;; ++i) {
     if (name[i] == 0 || IsPathSeparator(name[i])) {
       const char16_t* component = name + start;
       int length = i - start;
-      if (ReadsAsParentFolder(component, length) || NamesDevice(component, length)) return true;
-      if (name[i] == 0) return false;
+      if (ReadsAsParentFolder(component, length)) return {NameLeadsUp, start, length};
+      int device = DeviceNameLength(component, length);
+      if (device > 0) return {NameNamesDevice, start, device};
+      if (name[i] == 0) return {NameAccepted, 0, 0};
       start = i + 1;
-    } else if (IsRefusedCharacter(name[i])) {
-      return true;
+    } else {
+      NameRule rule = RuleForCharacter(name[i]);
+      if (rule != NameAccepted) return {rule, i, 1};
     }
   }
 }
 
-bool HoldsOverlongName(const char16_t* name) {
+NameRefusal FindOverlongPart(const char16_t* name) {
   // What every Windows file system takes; Wine on Linux cuts a longer name
   // to 255 bytes rather than refusing it.
   const int kLongestNameUnits = 255;
   int start = 0;
   for (int i = 0;; ++i) {
     if (name[i] == 0 || IsPathSeparator(name[i])) {
-      if (StrippedLength(name + start, i - start) > kLongestNameUnits) return true;
-      if (name[i] == 0) return false;
+      if (StrippedLength(name + start, i - start) > kLongestNameUnits) return {NameOverlongPart, start, i - start};
+      if (name[i] == 0) return {NameAccepted, 0, 0};
       start = i + 1;
     }
   }
+}
+
+bool NamesNoFolder(const char16_t* name) {
+  for (; *name != 0; ++name)
+    if (!IsPathSeparator(*name) && *name != '.' && *name != ' ') return false;
+  return true;
 }
 
 bool AppendMemberPath(const char16_t* name, char16_t* path, int capacity) {

@@ -13,17 +13,25 @@ enum OverwriteMode : uint8_t {
   ConfirmEach = 2,
 };
 
-// How a header-walk step ends. For OpenWalk, WalkGoOn means "ready"; for
-// NextMember it means "member": SfxState::member is filled and the archive
-// file stands at the member's data. WalkAborted: the step has told the user
-// why the walk stops. WalkDamaged: the archive is damaged from here on (a
-// header fails its checksum or cannot be read, or a member runs past the
-// end of the file); the driver says so, and the walk never reports success.
+// How a header-walk step ends: WalkGoOn, or the reason the walk stops
+// there, which the driver turns into what the user is told. For OpenWalk,
+// WalkGoOn means "ready"; for NextMember it means "member": SfxState::member
+// is filled and the archive file stands at the member's data. The header
+// walks tell the user nothing themselves.
 enum WalkOutcome : uint8_t {
   WalkGoOn = 0,
+  // No header follows: the end marker, the closing zero byte, the end of
+  // the file, or no header of the format where one is looked for.
   WalkEnd = 1,
-  WalkAborted = 2,
+  WalkNoName = 2,  // a header whose name is empty
+  // The archive is damaged from here on: a header fails its checksum or
+  // cannot be read, or a member runs past the end of the file; the walk
+  // never reports success.
   WalkDamaged = 3,
+  WalkGarbled = 4,      // a header garbled with a password
+  WalkSplitVolume = 5,  // a member that goes on in another volume, or began in one
+  // The walk engine's own: the seek to the archive start failed.
+  WalkUnreachable = 6,
 };
 
 // Stored names carry an LZH directory prefix in front of the name, and ARJ
@@ -283,14 +291,39 @@ bool SameWide(const char16_t* one, const char16_t* other);
 const char16_t* NamePart(const char16_t* path);
 // False, with `text` unchanged, when the digits do not fit.
 bool AppendDecimal(uint32_t value, char16_t* text, int capacity);
-// True when a member's name (the stored path, or the bare name) is refused:
-// a component Windows reads as the parent folder once it strips trailing
-// dots and spaces, one that names a DOS device, a colon (a drive, a
-// stream), a control character or one of < > " | ? *.
-bool PathLeavesFolder(const char16_t* name);
-// True when a component of the name is longer than a file system takes
-// (255 units once trailing dots and spaces go).
-bool HoldsOverlongName(const char16_t* name);
+// Why a member's name is refused, and the part of it that is: `start` and
+// `length` count UTF-16 units of the name. The first rules are the path
+// check's (FindLeavingPart); the others the walk engine's, for a name from
+// which no path is formed.
+enum NameRule : uint8_t {
+  NameAccepted = 0,
+  NameLeadsUp,        // a component Windows reads as the parent folder once it strips trailing dots and spaces
+  NameNamesDevice,    // a component naming a DOS device, whatever its extension: the part is the device name
+  NameHoldsColon,     // a drive, a stream
+  NameHoldsControl,   // a character below U+0020
+  NameHoldsReserved,  // one of < > " | ? *
+  NameOverlongPart,   // a component longer than a file system takes: the part is that component
+  NameCut,            // the stored name filled the walk's buffer and may have been cut
+  NameLeavesNothing,  // nothing but separators, dots and spaces
+  NameNoRoom,         // the path would be longer than the system takes
+};
+struct NameRefusal {
+  NameRule rule;
+  int32_t start;
+  int32_t length;
+};
+// The first part of a member's name (the stored path, or the bare name) that
+// would lead out of the destination folder or open something else than a
+// file: a parent-folder component, a DOS device, a colon, a control
+// character or one of < > " | ? *. NameAccepted when there is none.
+NameRefusal FindLeavingPart(const char16_t* name);
+inline bool PathLeavesFolder(const char16_t* name) { return FindLeavingPart(name).rule != NameAccepted; }
+// The first component longer than a file system takes (255 units once
+// trailing dots and spaces go), as NameOverlongPart; NameAccepted when none is.
+NameRefusal FindOverlongPart(const char16_t* name);
+inline bool HoldsOverlongName(const char16_t* name) { return FindOverlongPart(name).rule != NameAccepted; }
+// Nothing but separators, dots and spaces, all of which a path leaves out.
+bool NamesNoFolder(const char16_t* name);
 // Appends "\" and the name's components to a folder path: leading, doubled
 // and trailing separators, "." components and the trailing dots and spaces
 // Windows would strip go. False, with `path` unchanged, when nothing is

@@ -3,23 +3,9 @@
 #pragma once
 #include <windows.h>
 
+#include "control_ids.h"
 #include "sfx_shell.h"
 
-enum ControlId {
-  IDC_PATH_LABEL = 100,
-  IDC_EXTRACT_PATH = 101,
-  IDC_SELECT_ALL = 121,
-  IDC_UNSELECT_ALL = 122,
-  IDC_MEMBER_LIST = 301,
-  IDC_STORED_PATHS = 401,
-  IDC_OVERWRITE = 501,
-  IDC_SKIP = 502,
-  IDC_CONFIRM = 503,
-  IDC_STATUS = 601,
-  // The overwrite question.
-  IDC_PROMPT_TEXT = 101,
-  IDC_DONT_ASK = 401,
-};
 
 // The program's entry runs this with its own hooks; it ends the process.
 void RunSelfExtractor(const FormatHooks* hooks);

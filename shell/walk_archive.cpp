@@ -1,6 +1,7 @@
 // The extraction driver: one walk over every member of the archive, either
 // refilling the member list or extracting the selected members.
 #include "sfx_windows.h"
+#include "walk_engine.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ enum MemberStep {
   StepEndDamaged,        // the archive is damaged: said once, and no success reported
 };
 
-const char kDamagedArchiveMessage[] = "The attached archive is damaged: what follows the damage cannot be read.";
 const char kDamagedArchiveStatus[] = "Extraction incomplete: the attached archive is damaged";
 
 HWND gList;  // the member list of the walk that runs
@@ -29,8 +29,7 @@ bool gStoredPaths;
 // The walk's texts; a path is as long as the system takes. The status line
 // names a member through member_progress.cpp; here it takes fixed texts.
 const int kFixedStatusUnits = 96;
-char16_t gDisplay[kStoredNameBytes];
-char16_t gPath[kPathUnits];
+char16_t* gPath;  // the plan's path of the member the walk stands at
 char16_t gFolder[kPathUnits];
 char16_t gStatus[kFixedStatusUnits];
 // The folder the member written last went into, known to exist. Members of
@@ -52,11 +51,6 @@ void SetFixedStatus(HWND dialog, const char* text) {
   SetStatus(dialog, gStatus);
 }
 
-void Tell(const char* text, const char* caption) {
-  ShowUnshownStatus();
-  ShowMessage(text, caption);
-}
-
 void TellName(const char16_t* name, const char* caption) {
   ShowUnshownStatus();
   ShowNameMessage(name, caption);
@@ -67,18 +61,6 @@ void UnselectFoundEntry() { SendTo(gList, LB_SETSEL, FALSE, gSfx.lastFoundIndex)
 void NoteWhetherNameHasPath() {
   for (const char16_t* at = gSfx.member.name; *at != 0; ++at)
     if (IsPathSeparator(*at)) gSfx.namesHavePaths = true;
-}
-
-// The entry's text: the stored path, or the bare name.
-const char16_t* FormDisplayName(bool storedPaths) {
-  if (storedPaths) return gSfx.member.name;
-  // A folder member's stored name may end in a separator; without paths it
-  // shows as its last folder's name, not as an empty entry.
-  gDisplay[0] = 0;
-  AppendWide(gSfx.member.name, gDisplay, kStoredNameBytes);
-  int length = WideLength(gDisplay);
-  while (gSfx.member.isFolder && length > 0 && IsPathSeparator(gDisplay[length - 1])) gDisplay[--length] = 0;
-  return NamePart(gDisplay);
 }
 
 void BuildEntryTable() {
@@ -111,8 +93,8 @@ int ReadyUnits(const char16_t* folder) {
 }
 
 // A folder member writes no file: with stored paths its folder is created.
-MemberStep ExtractFolderMember(bool storedPaths) {
-  if (storedPaths) {
+MemberStep ExtractFolderMember() {
+  if (gStoredPaths) {
     if (!CreateFolders(gPath, ReadyUnits(gPath))) {
       TellName(gPath, "Error Changing Dir");
       return StepEndWithReport;
@@ -195,43 +177,27 @@ MemberStep FinishMember(DecodeStatus outcome) {
   return StepNextMember;
 }
 
-// Nothing but separators, dots and spaces, all of which the path leaves
-// out: a folder entry for the destination itself.
-bool NamesNoFolder(const char16_t* name) {
-  for (; *name != 0; ++name)
-    if (!IsPathSeparator(*name) && *name != '.' && *name != ' ') return false;
-  return true;
-}
-
-MemberStep ExtractMember() {
+// The plan's member under the list's selection, the files that exist and
+// the user's answers.
+MemberStep ExtractMember(const MemberPlan& plan) {
   if (!MatchListedMember()) return StepNextMember;
-  const char16_t* display = FormDisplayName(gStoredPaths);
-
-  // A symbolic link is never created; a name that would leave the
-  // destination folder or open a device stays selected and unwritten.
-  if (gSfx.member.isLink) return StepNextMember;
-  const char16_t* name = gStoredPaths ? gSfx.member.name : display;
-  if (PathLeavesFolder(name)) return StepNextMember;
-
-  gPath[0] = 0;
-  AppendWide(gSfx.destinationFolder, gPath, kPathUnits);
-  bool formed = gPath[0] != 0 && !gSfx.member.nameCut && !HoldsOverlongName(name) &&
-                AppendMemberPath(name, gPath, kPathUnits);
-  if (gSfx.member.isFolder && (formed || !gStoredPaths || NamesNoFolder(name))) return ExtractFolderMember(gStoredPaths);
-  if (!formed) {
-    // Nothing left of the name, or no room for it: no system takes the path.
-    AppendAsciiToWide("\\", gPath, kPathUnits);
-    AppendWide(name, gPath, kPathUnits);
-    TellName(gPath, "Couldn't open...");
-    return StepNextMember;
-  }
-
-  // Checked before anything is created.
-  const MethodEntry* method = FindMethod(gSfx.member.method);
-  if (method == nullptr) {
-    ShowRefusedMember(gPath);
-    ShowMessage("Unsupported compression method", "Unable to extract...");
-    return StepEndWithoutReport;
+  gPath = plan.path;
+  switch (plan.kind) {
+    case PlanLink:
+    case PlanNameRefused:
+    case PlanStop:
+      return StepNextMember;
+    case PlanFolder:
+      return ExtractFolderMember();
+    case PlanNameUnformed:
+      TellName(gPath, "Couldn't open...");
+      return StepNextMember;
+    case PlanUnsupported:
+      ShowRefusedMember(gPath);
+      ShowMessage("Unsupported compression method", "Unable to extract...");
+      return StepEndWithoutReport;
+    case PlanWrite:
+      break;
   }
 
   // "Overwrite (don't ask)" replaces a file that is there as it writes a new
@@ -251,13 +217,13 @@ MemberStep ExtractMember() {
     return StepNextMember;
   }
   BeginMemberProgress(gPath);
-  DecodeStatus outcome = DecodeMember(*method);
+  DecodeStatus outcome = DecodeMember(*plan.method);
   EndMemberProgress();
   return FinishMember(outcome);
 }
 
-void ListMember() {
-  LRESULT index = SendTo(gList, LB_ADDSTRING, 0, TextParameter(FormDisplayName(gStoredPaths)));
+void ListMember(const MemberPlan& plan) {
+  LRESULT index = SendTo(gList, LB_ADDSTRING, 0, TextParameter(plan.display));
   if (index >= 0) SendTo(gList, LB_SETITEMDATA, static_cast<WPARAM>(index), gMemberOrdinal);
 }
 
@@ -275,28 +241,34 @@ void CloseWithReport(HWND dialog, bool listing) {
   }
 }
 
-MemberStep WalkMembers(bool listing) {
-  const FormatHooks& hooks = *gSfx.hooks;
-  WalkOutcome outcome = hooks.OpenWalk != nullptr ? hooks.OpenWalk() : WalkGoOn;
-  for (gMemberOrdinal = 0; outcome == WalkGoOn; ++gMemberOrdinal) {
-    outcome = hooks.NextMember();
-    if (outcome != WalkGoOn) break;
-    hooks.DecodeName();
+// A stop the header walk reported: what it says at once, and how the walk
+// ends.
+MemberStep EndForStop(WalkOutcome stop) {
+  const StopMessage& message = MessageForStop(stop);
+  if (message.toldAtOnce) ShowMessage(message.text, message.caption);
+  if (message.closing == StopAsDamaged) return StepEndDamaged;
+  return message.closing == StopWithReport ? StepEndWithReport : StepEndWithoutReport;
+}
+
+MemberStep WalkMembers(WalkEngine& walk, bool listing) {
+  for (;;) {
+    const MemberPlan& plan = NextPlan(walk);
+    if (plan.kind == PlanStop) return EndForStop(plan.stop);
+    gMemberOrdinal = plan.ordinal;
     NoteWhetherNameHasPath();
     if (listing) {
-      ListMember();
+      ListMember(plan);
     } else {
-      MemberStep step = ExtractMember();
+      MemberStep step = ExtractMember(plan);
       if (step != StepNextMember) return step;
     }
-    hooks.SkipMember();
   }
-  if (outcome == WalkDamaged) return StepEndDamaged;
-  return outcome == WalkEnd ? StepEndWithReport : StepEndWithoutReport;
 }
 
 void CloseDamaged(HWND dialog, bool listing) {
-  Tell(kDamagedArchiveMessage, "Archive error..");
+  const StopMessage& message = MessageForStop(WalkDamaged);
+  ShowUnshownStatus();
+  ShowMessage(message.text, message.caption);
   if (!listing) SetFixedStatus(dialog, kDamagedArchiveStatus);
 }
 
@@ -304,15 +276,16 @@ void CloseDamaged(HWND dialog, bool listing) {
 
 void WalkArchive(HWND dialog, bool listing) {
   if (gSfx.walkRunning) return;
-  SeekArchive(gSfx.archiveStart);
-  if (gSfx.filePosition == -1) {
-    ShowMessage("Error finding attached archive.", "Archive error..");
+  WalkEngine walk;
+  if (StartWalk(walk) == WalkUnreachable) {
+    EndForStop(WalkUnreachable);
     return;
   }
   gSfx.walkRunning = true;
   gList = GetDlgItem(dialog, IDC_MEMBER_LIST);
   gStoredPaths = SendTo(GetDlgItem(dialog, IDC_STORED_PATHS), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
+  walk.storedPaths = gStoredPaths;
+  walk.folder = gSfx.destinationFolder;
   gSfx.lastFoundIndex = -1;
   gSfx.namesHavePaths = false;
   if (listing) {
@@ -325,7 +298,7 @@ void WalkArchive(HWND dialog, bool listing) {
     BeginWalkProgress(dialog);
   }
 
-  MemberStep end = WalkMembers(listing);
+  MemberStep end = WalkMembers(walk, listing);
   ShowUnshownStatus();
   if (listing) {
     SendTo(gList, WM_SETREDRAW, TRUE, 0);
@@ -334,8 +307,7 @@ void WalkArchive(HWND dialog, bool listing) {
   if (end == StepEndWithReport) CloseWithReport(dialog, listing);
   if (end == StepEndDamaged) CloseDamaged(dialog, listing);
 
-  ReleaseBlock(gSfx.headerBuffer);
-  gSfx.headerBuffer = nullptr;
+  EndWalk(walk);
   if (!listing) ReleaseBlock(gEntryOfMember);
   gEntryOfMember = nullptr;
   if (!gSfx.namesHavePaths) {

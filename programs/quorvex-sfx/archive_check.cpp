@@ -10,14 +10,16 @@
 
 namespace {
 
-const int kNameUnits = kStoredNameBytes + 2;
+// A name's path is formed under this folder: the name as the
+// self-extractor writes it follows its separator.
+const char16_t kCheckFolder[] = u"\\";
+const int kPartUnits = 32;  // of an over-long part, shown
 
 // Everything one member's verdict needs, kept off the stack.
 struct MemberWork {
-  char16_t path[kNameUnits];
-  char name[3 * kNameUnits + 2];  // UTF-8
+  char name[3 * kPathUnits + 2];  // UTF-8
   char method[16];
-  char reason[kStoredNameBytes + 160];
+  char reason[3 * kStoredNameBytes + 320];
   MemberVerdict verdict;
 };
 
@@ -42,19 +44,72 @@ void CloseArchive() {
   gSfx.checksumTable = nullptr;
 }
 
-// The path under the destination folder as the driver forms it with stored
-// paths (AppendMemberPath), in UTF-8; a folder shows with its closing
-// separator. False when no path is formed: nothing is left of the name, or
-// the walk may have cut it. A name the path check refuses, or one that forms
-// no path, shows as decoded.
-bool FormWrittenName(MemberWork& work) {
-  work.path[0] = 0;
-  bool formed = !PathLeavesFolder(gSfx.member.name) && !gSfx.member.nameCut &&
-                !HoldsOverlongName(gSfx.member.name) && AppendMemberPath(gSfx.member.name, work.path, kNameUnits);
-  const char16_t* shown = formed ? work.path + 1 : gSfx.member.name;  // past the leading "\"
+// The name as the self-extractor writes it under the destination folder, in
+// UTF-8; a folder shows with its closing separator. A name from which no
+// path of its own is formed shows as decoded.
+void ShowWrittenName(const MemberPlan& plan, MemberWork& work) {
+  const char16_t* shown = plan.pathFormed ? plan.path + WideLength(kCheckFolder) : plan.name;
   Utf8FromUnits(shown, work.name, sizeof work.name - 1);
-  if (formed && gSfx.member.isFolder) AppendText("\\", work.name, sizeof work.name);
-  return formed;
+  if (plan.pathFormed && plan.kind == PlanFolder) AppendText("\\", work.name, sizeof work.name);
+}
+
+// Units of a name, from `start`, as UTF-8.
+void PartOfName(const char16_t* name, int32_t start, int32_t length, char* text, size_t capacity) {
+  char16_t units[kPartUnits + 1];
+  if (length > kPartUnits) length = kPartUnits;
+  for (int32_t i = 0; i < length; ++i) units[i] = name[start + i];
+  units[length] = 0;
+  Utf8FromUnits(units, text, capacity);
+}
+
+// The rule that refuses the name, and the part of the name it refuses.
+const char* RefusalReason(const MemberPlan& plan, MemberWork& work) {
+  const NameRefusal& refusal = plan.refusal;
+  char part[4 * kPartUnits + 4];
+  PartOfName(plan.name, refusal.start, refusal.length, part, sizeof part);
+  int at = refusal.start + 1;  // counted from 1, in characters
+  char* reason = work.reason;
+  size_t room = sizeof work.reason;
+  switch (refusal.rule) {
+    case NameAccepted:
+      return nullptr;
+    case NameLeadsUp:
+      snprintf(reason, room, "name refused: its part \"%s\" leads out of the destination folder", part);
+      break;
+    case NameNamesDevice:
+      snprintf(reason, room, "name refused: its part \"%s\" names a DOS device, which Windows opens in place of a file",
+               part);
+      break;
+    case NameHoldsColon:
+      snprintf(reason, room, "name refused: it holds a colon (character %d), which Windows takes for a drive or a stream",
+               at);
+      break;
+    case NameHoldsControl:
+      snprintf(reason, room, "name refused: it holds the control character U+%04X (character %d), which Windows refuses",
+               static_cast<unsigned>(plan.name[refusal.start]), at);
+      break;
+    case NameHoldsReserved:
+      snprintf(reason, room, "name refused: it holds \"%s\" (character %d), which Windows refuses in names", part, at);
+      break;
+    case NameOverlongPart:
+      snprintf(reason, room,
+               "name refused: a part of it is longer than 255 characters: \"%s%s\" has %d (\"Couldn't open...\")", part,
+               refusal.length > kPartUnits ? "..." : "", refusal.length);
+      break;
+    case NameCut:
+      snprintf(reason, room,
+               "name refused: longer than the self-extractor keeps, so it may be cut: it fills all %d bytes "
+               "(\"Couldn't open...\")",
+               kStoredNameBytes - 1);
+      break;
+    case NameLeavesNothing:
+      snprintf(reason, room, "name refused: nothing of it is left to write (\"Couldn't open...\")");
+      break;
+    case NameNoRoom:
+      snprintf(reason, room, "name refused: its path is longer than Windows takes (\"Couldn't open...\")");
+      break;
+  }
+  return reason;
 }
 
 // Decodes the member into the null device through the production method
@@ -89,70 +144,91 @@ const char* DecodeFailure(DecodeStatus status) {
   return "damaged";
 }
 
-// The rules of the driver's ExtractMember, in its order. `stoppedEarlier`:
-// an earlier member stops the walk.
-void JudgeMember(bool decode, bool stoppedEarlier, bool nameFormed, MemberWork& work) {
+// The verdict the plan makes; with `decode`, a member to write is decoded.
+// `stoppedEarlier`: the stub's walk ended at an earlier member.
+void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, MemberWork& work) {
   MemberVerdict& verdict = work.verdict;
   verdict.problem = MemberGood;
   verdict.reason = nullptr;
-  if (gSfx.member.isLink) {
-    verdict.problem = MemberNeverCreated;
-    verdict.reason = "symbolic link: never created";
-    return;
-  }
-  if (PathLeavesFolder(gSfx.member.name)) {
-    verdict.problem = MemberNameRefused;
-    verdict.reason = "name refused: it leads out of the destination folder, or holds a device name, a colon or a "
-                     "character Windows refuses";
-    return;
-  }
-  // The stub tries no name with a part over 255 characters, folders
-  // included: the system would cut it or refuse it.
-  if (HoldsOverlongName(gSfx.member.name)) {
-    verdict.problem = MemberNameRefused;
-    verdict.reason = "name refused: a part of it is longer than 255 characters (\"Couldn't open...\")";
-    return;
-  }
-  if (gSfx.member.isFolder) return;
-  if (!nameFormed) {
-    verdict.problem = MemberNameRefused;
-    verdict.reason = gSfx.member.nameCut
-                         ? "name refused: longer than the self-extractor keeps, so it may be cut (\"Couldn't open...\")"
-                         : "name refused: nothing of it is left to write (\"Couldn't open...\")";
-    return;
-  }
-  const MethodEntry* method = FindMethod(gSfx.member.method);
-  if (method == nullptr && stoppedEarlier) {
-    verdict.problem = MemberNotReached;
-    verdict.reason = kNotReached;
-    return;
-  }
-  if (method == nullptr) {
-    verdict.problem = MemberUnsupportedMethod;
-    snprintf(work.reason, sizeof work.reason,
-             "unsupported method %s: the self-extractor says \"Unsupported compression method\" and "
-             "stops here",
-             work.method);
-    verdict.reason = work.reason;
-    return;
-  }
-  const char* failure = decode ? DecodeFailure(DecodeIntoNothing(*method)) : nullptr;
-  if (failure != nullptr) {
-    verdict.problem = MemberDamaged;
-    verdict.reason = failure;
-    return;
-  }
   if (stoppedEarlier) {
     verdict.problem = MemberNotReached;
     verdict.reason = kNotReached;
+    return;
+  }
+  switch (plan.kind) {
+    case PlanLink:
+      verdict.problem = MemberNeverCreated;
+      verdict.reason = "symbolic link: never created";
+      return;
+    case PlanNameRefused:
+    case PlanNameUnformed:
+      verdict.problem = MemberNameRefused;
+      verdict.reason = RefusalReason(plan, work);
+      return;
+    case PlanUnsupported:
+      verdict.problem = MemberUnsupportedMethod;
+      snprintf(work.reason, sizeof work.reason,
+               "unsupported method %s: the self-extractor says \"Unsupported compression method\" and stops here",
+               work.method);
+      verdict.reason = work.reason;
+      return;
+    case PlanWrite: {
+      const char* failure = decode ? DecodeFailure(DecodeIntoNothing(*plan.method)) : nullptr;
+      if (failure != nullptr) {
+        verdict.problem = MemberDamaged;
+        verdict.reason = failure;
+      }
+      return;
+    }
+    case PlanFolder:
+    case PlanStop:
+      return;
   }
 }
 
-void NoteWalkMessage(ArchiveVerdict* verdict) {
-  if (NativeMessageCount() == 0) return;
-  const NativeMessage& message = NativeMessageAt(0);
-  snprintf(verdict->walkMessage, sizeof verdict->walkMessage, "\"%s\" (%s)", message.text, message.caption);
-  verdict->walkStop = "the self-extractor shows a message and reads no further";
+// Where the walk stopped: the offset in the archive, and the member before.
+void DescribeStopPlace(const MemberPlan& stop, const ArchivePlace& place, const char* lastName, char* text,
+                       size_t capacity) {
+  long long offset = static_cast<long long>(stop.stopPosition - place.archiveStart);
+  if (stop.ordinal == 0)
+    snprintf(text, capacity, "at offset %lld of the archive, its first header", offset);
+  else
+    snprintf(text, capacity, "at offset %lld of the archive, after the member \"%s\"", offset, lastName);
+}
+
+// What the command calls a stop before the archive's end; null for its end.
+const char* StopWhat(WalkOutcome stop) {
+  switch (stop) {
+    case WalkDamaged:
+      return "the archive is damaged here";
+    case WalkNoName:
+      return "a header with an empty name";
+    case WalkGarbled:
+      return "a header garbled with a password";
+    case WalkSplitVolume:
+      return "a member split across volumes";
+    case WalkGoOn:
+    case WalkEnd:
+    case WalkUnreachable:
+      break;
+  }
+  return nullptr;
+}
+
+// Why the walk ends before the archive's end, in the command's words, from
+// the engine's reason.
+void DescribeStop(const MemberPlan& stop, const ArchivePlace& place, const char* lastName, ArchiveVerdict* verdict) {
+  verdict->stop = stop.stop;
+  const StopMessage& message = MessageForStop(stop.stop);
+  if (message.toldAtOnce)
+    snprintf(verdict->walkMessage, sizeof verdict->walkMessage, "\"%s\" (%s)", message.text, message.caption);
+  const char* what = StopWhat(stop.stop);
+  if (what == nullptr) return;
+  char where[3 * kPathUnits + 96];
+  DescribeStopPlace(stop, place, lastName, where, sizeof where);
+  snprintf(verdict->walkStopText, sizeof verdict->walkStopText, "%s, %s: the self-extractor %s and reads no further",
+           what, where, message.toldAtOnce ? "shows a message" : "says so");
+  verdict->walkStop = verdict->walkStopText;
 }
 
 }  // namespace
@@ -163,47 +239,47 @@ bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, Verd
   verdict->failing = 0;
   verdict->walkStop = nullptr;
   verdict->walkMessage[0] = 0;
+  verdict->walkStopText[0] = 0;
+  verdict->stop = WalkEnd;
   if (!OpenArchive(path, place)) return false;
-  ClearNativeMessages();
   if (decode) StartProgress(gSfx.archiveFile, static_cast<uint64_t>(place.archiveStart), place.fileSize);
 
   MemberWork* work = static_cast<MemberWork*>(AllocateBlock(sizeof(MemberWork)));
-  gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
-  SeekArchive(gSfx.archiveStart);
-  WalkOutcome outcome = gSfx.filePosition == -1 ? WalkEnd
-                        : gSfx.hooks->OpenWalk != nullptr ? gSfx.hooks->OpenWalk()
-                                                           : WalkGoOn;
-  bool stopped = false;
-  while (outcome == WalkGoOn) {
-    outcome = gSfx.hooks->NextMember();
-    if (outcome != WalkGoOn) break;
-    gSfx.hooks->DecodeName();
-    bool nameFormed = FormWrittenName(*work);
-    place.program->NameMethod(work->method, sizeof work->method);
-    work->verdict.member = &gSfx.member;
-    work->verdict.name = work->name;
-    work->verdict.method = work->method;
-    JudgeMember(decode, stopped, nameFormed, *work);
-    if (work->verdict.problem == MemberUnsupportedMethod) stopped = true;
-    ++verdict->members;
-    if (work->verdict.problem != MemberGood) ++verdict->failing;
-    if (decode) NoteMemberChecked();
-    report(work->verdict, context);
-    gSfx.hooks->SkipMember();
+  work->name[0] = 0;
+  WalkEngine walk;
+  const MemberPlan* plan = nullptr;
+  if (StartWalk(walk) != WalkUnreachable) {
+    walk.storedPaths = true;
+    walk.folder = kCheckFolder;
+    bool stopped = false;
+    for (plan = &NextPlan(walk); plan->kind != PlanStop; plan = &NextPlan(walk)) {
+      ShowWrittenName(*plan, *work);
+      place.program->NameMethod(work->method, sizeof work->method);
+      work->verdict.member = &gSfx.member;
+      work->verdict.plan = plan;
+      work->verdict.name = work->name;
+      work->verdict.method = work->method;
+      JudgeByPlan(*plan, decode, stopped, *work);
+      if (work->verdict.problem == MemberUnsupportedMethod) stopped = true;
+      ++verdict->members;
+      if (work->verdict.problem != MemberGood) ++verdict->failing;
+      if (decode) NoteMemberChecked();
+      report(work->verdict, context);
+    }
+    DescribeStop(*plan, place, work->name, verdict);
+    EndWalk(walk);
   }
   if (decode) StopProgress();
-  NoteWalkMessage(verdict);
-  if (verdict->walkStop == nullptr && outcome != WalkGoOn && outcome != WalkAborted)
-    verdict->walkStop = place.program->HeaderNotRead();
-  if (verdict->walkStop == nullptr && outcome == WalkDamaged)
-    verdict->walkStop = "the archive is damaged here: the self-extractor says so and reads no further";
-  if (verdict->walkStop == nullptr && outcome == WalkAborted)
-    verdict->walkStop = "the self-extractor stops reading the archive here";
+  // A header of a kind the walk does not read says more than the damage
+  // or the end it makes.
+  WalkOutcome stop = plan != nullptr ? plan->stop : WalkEnd;
+  if (stop == WalkEnd || stop == WalkDamaged) {
+    const char* notRead = place.program->HeaderNotRead();
+    if (notRead != nullptr) verdict->walkStop = notRead;
+  }
   if (verdict->walkStop == nullptr && verdict->members == 0)
     verdict->walkStop = "no member found: the self-extractor says \"Can't read archive header\"";
 
-  ReleaseBlock(gSfx.headerBuffer);
-  gSfx.headerBuffer = nullptr;
   ReleaseBlock(work);
   CloseArchive();
   return true;

@@ -1,11 +1,12 @@
-// What a user of the self-extractor would get of each member, decided by
-// the production header walk, method table, decoders and path check, the
-// way the extraction driver (shell/walk_archive.cpp) applies them with
-// stored paths, every member selected.
+// What a user of the self-extractor would get of each member: the walk
+// engine's plan of it with stored paths, every member selected, as the
+// extraction driver (shell/walk_archive.cpp) carries it out, and with
+// decoding the production decoders' verdict.
 #pragma once
 #include <stdint.h>
 
 #include "../../shell/native_support.h"
+#include "../../shell/walk_engine.h"
 #include "stub_locate.h"
 
 enum MemberProblem : uint8_t {
@@ -19,6 +20,7 @@ enum MemberProblem : uint8_t {
 
 struct MemberVerdict {
   const MemberHeader* member;
+  const MemberPlan* plan;  // the walk engine's
   const char* name;    // as the self-extractor writes it, under the destination
   const char* method;  // "-lh5-", "method 4"
   MemberProblem problem;
@@ -29,8 +31,10 @@ struct ArchiveVerdict {
   int members;
   int failing;                  // members with a problem
   const char* walkStop;         // what ends the walk before its end, or null
-  // The message the walk showed: "text" (caption).
+  // The message the stub shows for the stop: "text" (caption); empty when none.
   char walkMessage[sizeof(NativeMessage::text) + sizeof(NativeMessage::caption) + 8];
+  WalkOutcome stop;             // the walk engine's reason for the end
+  char walkStopText[3 * kStoredNameBytes + 256];
   bool Good() const { return members > 0 && failing == 0 && walkStop == nullptr; }
 };
 

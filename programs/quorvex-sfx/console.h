@@ -27,6 +27,28 @@ uint64_t FilePositionOf(SfxFile file);
 bool SameFile(const char* first, const char* second);
 bool RemoveFile(const char* path);
 
+// What a path names now, without following it into a folder's contents.
+enum PathKind {
+  PathAbsent,       // nothing there (or the folder it would be in is missing)
+  PathRegularFile,
+  PathFolder,
+  PathNotRegular,   // a device, a pipe, a socket
+};
+PathKind KindOfPath(const char* path);
+// False, with the system's error code, when an existing file at `path` may
+// not be replaced by this user (a read-only file or file system).
+bool MayReplace(const char* path, uint32_t* error);
+// A new file that did not exist before (it fails when the name is taken),
+// open for writing; `executable` asks for the execute bits the umask allows.
+SfxFile CreateNewFile(const char* path, bool executable);
+// Puts `temporary` in the place of `path`, replacing a file there in one
+// step; false with LastSystemError's code.
+bool ReplaceWith(const char* temporary, const char* path);
+// The system's own text for an error code (strerror, FormatMessageW), in
+// UTF-8, without a closing full stop or line break.
+void DescribeSystemError(uint32_t code, char* text, int capacity);
+uint32_t ProcessNumber();
+
 // Calls `tick` every `periodMilliseconds` on a thread of its own until
 // StopTicker returns; one ticker at a time.
 void StartTicker(void (*tick)(), uint32_t periodMilliseconds);

@@ -1,5 +1,8 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,6 +79,36 @@ bool SameFile(const char* first, const char* second) {
 }
 
 bool RemoveFile(const char* path) { return unlink(path) == 0; }
+
+PathKind KindOfPath(const char* path) {
+  // A link is judged by what it leads to (a link to a device is refused
+  // like the device); the new file then takes the link's own place.
+  struct stat status;
+  if (stat(path, &status) != 0) return PathAbsent;
+  if (S_ISREG(status.st_mode)) return PathRegularFile;
+  if (S_ISDIR(status.st_mode)) return PathFolder;
+  return PathNotRegular;
+}
+
+bool MayReplace(const char* path, uint32_t* error) {
+  if (access(path, W_OK) == 0) return true;
+  *error = static_cast<uint32_t>(errno);
+  return false;
+}
+
+SfxFile CreateNewFile(const char* path, bool executable) {
+  // The umask takes off what the user does not want, as for any new file.
+  int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, executable ? 0777 : 0666);
+  return descriptor < 0 ? kInvalidFile : reinterpret_cast<SfxFile>(static_cast<intptr_t>(descriptor));
+}
+
+bool ReplaceWith(const char* temporary, const char* path) { return rename(temporary, path) == 0; }
+
+void DescribeSystemError(uint32_t code, char* text, int capacity) {
+  snprintf(text, static_cast<size_t>(capacity), "%s", strerror(static_cast<int>(code)));
+}
+
+uint32_t ProcessNumber() { return static_cast<uint32_t>(getpid()); }
 
 void StartTicker(void (*tick)(), uint32_t periodMilliseconds) {
   gTick = tick;

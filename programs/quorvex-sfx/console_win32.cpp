@@ -2,6 +2,8 @@
 #include <shellapi.h>
 #include <winternl.h>
 
+#include <stdio.h>
+
 #include "console.h"
 
 namespace {
@@ -30,17 +32,23 @@ DWORD WINAPI RunTicker(void*) {
 
 const char* const kNullDevice = "NUL";
 
+// The caller asks LastSystemError after a failed open: freeing the path
+// must not change it.
 SfxFile OpenPathForReading(const char* path) {
   wchar_t* wide = WidePath(path);
   SfxFile file = OpenForReading(reinterpret_cast<const char16_t*>(wide));
+  DWORD error = GetLastError();
   ReleaseBlock(wide);
+  SetLastError(error);
   return file;
 }
 
 SfxFile CreatePathForWriting(const char* path) {
   wchar_t* wide = WidePath(path);
   SfxFile file = CreateForWriting(reinterpret_cast<const char16_t*>(wide));
+  DWORD error = GetLastError();
   ReleaseBlock(wide);
+  SetLastError(error);
   return file;
 }
 
@@ -112,6 +120,70 @@ bool RemoveFile(const char* path) {
   ReleaseBlock(wide);
   return removed;
 }
+
+PathKind KindOfPath(const char* path) {
+  wchar_t* wide = WidePath(path);
+  PathKind kind = PathAbsent;
+  DWORD attributes = GetFileAttributesW(wide);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    kind = PathFolder;
+  } else {
+    // A device name (NUL, COM1) opens as a device wherever it stands.
+    const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileW(wide, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      kind = GetFileType(file) == FILE_TYPE_DISK ? PathRegularFile : PathNotRegular;
+      CloseHandle(file);
+    } else if (attributes != INVALID_FILE_ATTRIBUTES) {
+      kind = PathRegularFile;
+    }
+  }
+  ReleaseBlock(wide);
+  return kind;
+}
+
+bool MayReplace(const char* path, uint32_t* error) {
+  wchar_t* wide = WidePath(path);
+  DWORD attributes = GetFileAttributesW(wide);
+  ReleaseBlock(wide);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+  *error = ERROR_ACCESS_DENIED;
+  return false;
+}
+
+SfxFile CreateNewFile(const char* path, bool) {
+  wchar_t* wide = WidePath(path);
+  HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = GetLastError();
+  ReleaseBlock(wide);
+  SetLastError(error);
+  return file;
+}
+
+bool ReplaceWith(const char* temporary, const char* path) {
+  wchar_t* from = WidePath(temporary);
+  wchar_t* to = WidePath(path);
+  bool moved = MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  DWORD error = GetLastError();
+  ReleaseBlock(from);
+  ReleaseBlock(to);
+  SetLastError(error);
+  return moved;
+}
+
+void DescribeSystemError(uint32_t code, char* text, int capacity) {
+  wchar_t wide[512];
+  DWORD units = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, wide,
+                               sizeof wide / sizeof wide[0], nullptr);
+  while (units > 0 && (wide[units - 1] == L'\r' || wide[units - 1] == L'\n' || wide[units - 1] == L' ' ||
+                       wide[units - 1] == L'.'))
+    --units;
+  wide[units] = 0;
+  if (units == 0 || WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, capacity, nullptr, nullptr) <= 0)
+    snprintf(text, static_cast<size_t>(capacity), "system error %lu", static_cast<unsigned long>(code));
+}
+
+uint32_t ProcessNumber() { return GetCurrentProcessId(); }
 
 void StartTicker(void (*tick)(), uint32_t periodMilliseconds) {
   gTick = tick;

@@ -1,9 +1,6 @@
 // quorvex-sfx: makes self-extracting files from ARJ and LZH archives and
-// checks them with the stubs' own header walks and decoders.
-//
-//   quorvex-sfx make ARCHIVE [-o OUT.exe] [--force]
-//   quorvex-sfx test FILE.exe
-//   quorvex-sfx list FILE.exe|ARCHIVE
+// checks them with the stubs' own header walks and decoders. The commands
+// and their options are the rows of kCommands (command_line.h).
 //
 // Exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable
 // input (or an output that cannot be written).
@@ -11,7 +8,9 @@
 #include <string.h>
 
 #include "archive_check.h"
+#include "command_line.h"
 #include "console.h"
+#include "output_file.h"
 #include "progress.h"
 #include "stub_locate.h"
 
@@ -21,24 +20,14 @@ const int kAllGood = 0;
 const int kMemberFails = 1;
 const int kBadInput = 2;
 
-const char* const kUsage =
-    "usage: quorvex-sfx make ARCHIVE [-o OUT.exe] [--force]\n"
-    "       quorvex-sfx test FILE.exe\n"
-    "       quorvex-sfx list FILE.exe|ARCHIVE\n"
-    "\n"
-    "make  checks every member of an ARJ or LZH archive the way the self-extractor\n"
-    "      will read it and writes the stub (Merovin for ARJ, Poradex for LZH,\n"
-    "      chosen by the archive's bytes) followed by the archive, by default to\n"
-    "      the archive's name with .exe; nothing is written when a member would\n"
-    "      fail, unless --force\n"
-    "test  checks every member of a self-extracting file (or of an archive)\n"
-    "list  lists the members: size, method, time and the name as it is written\n"
-    "\n"
-    "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input\n";
+const char* const kExitStatuses = "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input\n";
 
-int Usage() {
-  fputs(kUsage, stderr);
-  return kBadInput;
+// "cannot open NAME: No such file or directory", from the error the failed
+// call left.
+void ComplainCannotOpen(const char* path, uint32_t error) {
+  char reason[256];
+  DescribeSystemError(error, reason, sizeof reason);
+  fprintf(stderr, "quorvex-sfx: cannot open %s: %s\n", path, reason);
 }
 
 // Control characters in stored names would steer the terminal.
@@ -126,7 +115,7 @@ bool Place(const char* path, bool archiveOnly, ArchivePlace* place, int* status)
     case PlaceFound:
       return true;
     case PlaceUnreadable:
-      fprintf(stderr, "quorvex-sfx: cannot open %s\n", path);
+      ComplainCannotOpen(path, found.systemError);
       *status = kBadInput;
       return false;
     case PlaceNotAnArchive:
@@ -162,7 +151,7 @@ void PrintPlace(const char* path, const ArchivePlace& place) {
 // Checks the archive at `place`, printing what would fail; the exit status.
 int Verify(const char* path, const ArchivePlace& place, ArchiveVerdict* verdict) {
   if (!CheckArchive(path, place, true, ReportProblem, nullptr, verdict)) {
-    fprintf(stderr, "quorvex-sfx: cannot open %s\n", path);
+    ComplainCannotOpen(path, LastSystemError());
     return kBadInput;
   }
   PrintSummary(*verdict);
@@ -184,68 +173,82 @@ void DefaultOutputName(const char* archive, char* out, int capacity) {
   AppendText(".exe", out, capacity);
 }
 
-bool CopyInto(SfxFile output, const char* archive) {
+// The archive byte for byte behind what `output` holds; false with the
+// complaint when it cannot be read or written whole.
+bool CopyInto(OutputFile* output, const char* archive, uint64_t size) {
   SfxFile input = OpenPathForReading(archive);
-  if (input == kInvalidFile) return false;
+  if (input == kInvalidFile) {
+    ComplainCannotOpen(archive, LastSystemError());
+    return false;
+  }
   const uint32_t kChunk = 1u << 20;
   uint8_t* chunk = static_cast<uint8_t*>(AllocateBlock(kChunk));
-  bool complete = true;
+  uint64_t copied = 0;
+  bool written = true;
   for (;;) {
     uint32_t got = ReadFileBytes(input, chunk, kChunk);
     if (got == 0) break;
-    if (WriteFileBytes(output, chunk, got) != got) {
-      complete = false;
+    copied += got;
+    if (!WriteOutput(output, chunk, got)) {
+      written = false;
       break;
     }
   }
+  uint32_t readError = LastSystemError();
   ReleaseBlock(chunk);
   CloseFileHandle(input);
-  return complete;
-}
-
-// The stub, then the archive byte for byte. A file that cannot be written
-// whole is removed.
-bool WriteSelfExtractor(const SfxProgram& program, const char* archive, const char* out) {
-  SfxFile output = CreatePathForWriting(out);
-  if (output == kInvalidFile) return false;
-  bool complete = WriteFileBytes(output, program.stub, program.stubBytes) == program.stubBytes &&
-                  CopyInto(output, archive);
-  if (!CloseFileHandle(output)) complete = false;
-  if (!complete) RemoveFile(out);
-  return complete;
-}
-
-int RunMake(int argc, char** argv) {
-  const char* archive = nullptr;
-  const char* out = nullptr;
-  bool force = false;
-  for (int i = 2; i < argc; ++i) {
-    if (strcmp(argv[i], "--force") == 0) {
-      force = true;
-    } else if (strcmp(argv[i], "-o") == 0) {
-      if (i + 1 >= argc || out != nullptr) return Usage();
-      out = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1] != 0) {
-      return Usage();
-    } else {
-      if (archive != nullptr) return Usage();
-      archive = argv[i];
-    }
+  if (!written) {
+    fprintf(stderr, "quorvex-sfx: %s\n", output->complaint);
+    return false;
   }
-  if (archive == nullptr) return Usage();
-  const int kPathCapacity = 4096;
-  char defaultOut[kPathCapacity];
+  if (copied != size) {
+    char reason[256];
+    DescribeSystemError(readError, reason, sizeof reason);
+    fprintf(stderr, "quorvex-sfx: %s could not be read whole (%llu of %llu bytes): %s\n", archive,
+            static_cast<unsigned long long>(copied), static_cast<unsigned long long>(size), reason);
+    AbandonOutput(output);
+    return false;
+  }
+  return true;
+}
+
+// The stub, then the archive byte for byte, under the output's name only
+// once all of it is written.
+bool WriteSelfExtractor(const SfxProgram& program, const char* archive, uint64_t archiveBytes, const char* out) {
+  OutputFile output;
+  if (!BeginOutput(out, true, &output) || !WriteOutput(&output, program.stub, program.stubBytes)) {
+    fprintf(stderr, "quorvex-sfx: %s\n", output.complaint);
+    return false;
+  }
+  if (!CopyInto(&output, archive, archiveBytes)) return false;
+  if (!FinishOutput(&output)) {
+    fprintf(stderr, "quorvex-sfx: %s\n", output.complaint);
+    return false;
+  }
+  return true;
+}
+
+int RunMake(const ParsedCommand& parsed) {
+  const char* archive = parsed.operands[0];
+  const char* out = OptionValue(parsed, "--output");
+  bool force = HasOption(parsed, "--force");
+  char defaultOut[kOutputPathBytes];
   if (out == nullptr) {
-    DefaultOutputName(archive, defaultOut, kPathCapacity);
+    DefaultOutputName(archive, defaultOut, kOutputPathBytes);
     out = defaultOut;
   }
   if (SameFile(archive, out)) {
     fprintf(stderr, "quorvex-sfx: %s would overwrite the archive itself; name another with -o\n", out);
     return kBadInput;
   }
+  char complaint[kOutputReasonBytes];
+  if (!CheckOutputPath(out, complaint, sizeof complaint)) {
+    fprintf(stderr, "quorvex-sfx: %s\n", complaint);
+    return kBadInput;
+  }
 
   ArchivePlace place;
-  int status;
+  int status = kBadInput;
   if (!Place(archive, true, &place, &status)) return status;
   PrintPlace(archive, place);
   ArchiveVerdict verdict;
@@ -255,53 +258,70 @@ int RunMake(int argc, char** argv) {
     printf("nothing written (--force writes %s all the same)\n", out);
     return status;
   }
-  if (!WriteSelfExtractor(*place.program, archive, out)) {
-    fprintf(stderr, "quorvex-sfx: cannot write %s\n", out);
-    return kBadInput;
-  }
+  fflush(stdout);
+  if (!WriteSelfExtractor(*place.program, archive, place.fileSize, out)) return kBadInput;
   printf("wrote %s: %s (%u bytes) + %s (%llu bytes)\n", out, place.program->name, place.program->stubBytes,
          archive, static_cast<unsigned long long>(place.fileSize));
   return status;
 }
 
-int RunTest(int argc, char** argv) {
-  if (argc != 3) return Usage();
+int RunTest(const ParsedCommand& parsed) {
+  const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
-  if (!Place(argv[2], false, &place, &status)) return status;
-  PrintPlace(argv[2], place);
+  int status = kBadInput;
+  if (!Place(path, false, &place, &status)) return status;
+  PrintPlace(path, place);
   ArchiveVerdict verdict;
-  return Verify(argv[2], place, &verdict);
+  return Verify(path, place, &verdict);
 }
 
-int RunList(int argc, char** argv) {
-  if (argc != 3) return Usage();
+int RunList(const ParsedCommand& parsed) {
+  const char* path = parsed.operands[0];
   ArchivePlace place;
-  int status;
-  if (!Place(argv[2], false, &place, &status)) return status;
-  PrintPlace(argv[2], place);
+  int status = kBadInput;
+  if (!Place(path, false, &place, &status)) return status;
+  PrintPlace(path, place);
   printf("%12s  %-9s  %-23s  %s\n", "Size", "Method", "Time", "Name");
   ArchiveVerdict verdict;
-  if (!CheckArchive(argv[2], place, false, ReportListed, nullptr, &verdict)) {
-    fprintf(stderr, "quorvex-sfx: cannot open %s\n", argv[2]);
+  if (!CheckArchive(path, place, false, ReportListed, nullptr, &verdict)) {
+    ComplainCannotOpen(path, LastSystemError());
     return kBadInput;
   }
   PrintWalkStop(verdict);
   return kAllGood;
 }
 
+void PrintVersion() {
+  printf("quorvex-sfx %s\n", QUORVEX_SFX_VERSION);
+  printf("%s stub (%s): %u bytes\n", kMerovin.name, kMerovin.format, kMerovin.stubBytes);
+  printf("%s stub (%s): %u bytes\n", kPoradex.name, kPoradex.format, kPoradex.stubBytes);
+}
+
+const OptionRow kMakeOptions[] = {
+    {"--output", "-o", "OUT.exe", "the file to write (default: the archive's name with .exe)"},
+    {"--force", nullptr, nullptr, "write it even when a member would fail"},
+};
+
+const CommandRow kCommands[] = {
+    {"make", "ARCHIVE", "archive", 1, 1, kMakeOptions, sizeof kMakeOptions / sizeof kMakeOptions[0],
+     "make  checks every member of an ARJ or LZH archive the way the self-extractor\n"
+     "      will read it and writes the stub (Merovin for ARJ, Poradex for LZH,\n"
+     "      chosen by the archive's bytes) followed by the archive, by default to\n"
+     "      the archive's name with .exe; nothing is written when a member would\n"
+     "      fail, unless --force\n",
+     RunMake},
+    {"test", "FILE.exe", "file", 1, 1, nullptr, 0,
+     "test  checks every member of a self-extracting file (or of an archive)\n", RunTest},
+    {"list", "FILE.exe|ARCHIVE", "file", 1, 1, nullptr, 0,
+     "list  lists the members: size, method, time and the name as it is written\n", RunList},
+};
+
+const CommandTable kCommandTable = {"quorvex-sfx", kCommands, sizeof kCommands / sizeof kCommands[0],
+                                    kExitStatuses, PrintVersion};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   argv = ArgumentsAsUtf8(&argc, argv);
-  if (argc < 2) return Usage();
-  const char* command = argv[1];
-  if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
-    fputs(kUsage, stdout);
-    return kAllGood;
-  }
-  if (strcmp(command, "make") == 0) return RunMake(argc, argv);
-  if (strcmp(command, "test") == 0) return RunTest(argc, argv);
-  if (strcmp(command, "list") == 0) return RunList(argc, argv);
-  return Usage();
+  return RunCommandLine(kCommandTable, argc, argv);
 }

@@ -1,10 +1,13 @@
 // A self-extracting file is our stub followed by an archive. Which stub it
 // is: the embedded stubs' bytes tell for files made from this build; for
 // any other build, the format of the bytes found at each stub's recorded
-// length. The recorded lengths come from the file's own string table, read
+// length, or, for a bare stub of another build (the file is exactly its
+// recorded length), the program's own no-archive message in its bytes. The recorded lengths come from the file's own string table, read
 // from its resource section (type 6, block 1 holds entries 0 to 15, each a
 // 16-bit length and that many UTF-16 units).
 #include "stub_locate.h"
+
+#include <string.h>
 
 #include "console.h"
 
@@ -168,8 +171,34 @@ uint16_t LengthIdOf(const SfxProgram* program) {
   return program == &kMerovin ? kMerovinLengthId : kPoradexLengthId;
 }
 
+// Both stubs carry both length entries, so the length alone could name the
+// wrong program; the message a bare stub shows names the right one.
+bool CarriesText(SfxFile file, uint64_t fileSize, const char* text) {
+  const uint32_t kLongestStub = 1u << 20;
+  if (fileSize > kLongestStub) return false;
+  uint32_t size = static_cast<uint32_t>(fileSize);
+  uint8_t* bytes = static_cast<uint8_t*>(AllocateBlock(size + 1));
+  uint32_t got = ReadAt(file, 0, bytes, size);
+  uint32_t length = static_cast<uint32_t>(TextLength(text));
+  bool found = false;
+  for (uint32_t at = 0; !found && length > 0 && at + length <= got; ++at)
+    found = bytes[at] == static_cast<uint8_t>(text[0]) && memcmp(bytes + at, text, length) == 0;
+  ReleaseBlock(bytes);
+  return found;
+}
+
+const SfxProgram* BareStubOfAnotherBuild(SfxFile file, uint64_t fileSize) {
+  for (const SfxProgram* program : kPrograms) {
+    int32_t length = RecordedNumber(file, LengthIdOf(program));
+    if (length > 0 && static_cast<uint64_t>(length) == fileSize &&
+        CarriesText(file, fileSize, program->hooks->noArchiveMessage))
+      return program;
+  }
+  return nullptr;
+}
+
 PlaceResult PlaceInSelfExtractor(SfxFile file, uint64_t fileSize) {
-  PlaceResult result = {PlaceNotAnArchive, {nullptr, 0, fileSize}, nullptr};
+  PlaceResult result = {PlaceNotAnArchive, {nullptr, 0, fileSize}, nullptr, 0};
   const SfxProgram* stub = EmbeddedStubAtStart(file, fileSize);
   if (stub == nullptr) {
     // Another build of a stub: the format at each recorded length decides.
@@ -180,6 +209,7 @@ PlaceResult PlaceInSelfExtractor(SfxFile file, uint64_t fileSize) {
         break;
       }
     }
+    if (stub == nullptr) stub = BareStubOfAnotherBuild(file, fileSize);
     if (stub == nullptr) return result;
   }
   int32_t length = RecordedNumber(file, LengthIdOf(stub));
@@ -201,9 +231,12 @@ PlaceResult PlaceInSelfExtractor(SfxFile file, uint64_t fileSize) {
 }  // namespace
 
 PlaceResult PlaceArchive(const char* path, bool archiveOnly) {
-  PlaceResult result = {PlaceUnreadable, {nullptr, 0, 0}, nullptr};
+  PlaceResult result = {PlaceUnreadable, {nullptr, 0, 0}, nullptr, 0};
   SfxFile file = OpenPathForReading(path);
-  if (file == kInvalidFile) return result;
+  if (file == kInvalidFile) {
+    result.systemError = LastSystemError();
+    return result;
+  }
   result.place.fileSize = FileSizeBytes(file);
   uint8_t head[8];
   const SfxProgram* program = ProgramForArchiveBytes(head, ReadAt(file, 0, head, sizeof head));

@@ -24,6 +24,7 @@ struct PlaceResult {
   PlaceOutcome outcome;
   ArchivePlace place;  // for PlaceWrongFormat: the stub's program and its recorded length
   const SfxProgram* archiveProgram;  // PlaceWrongFormat: the program the archive is for
+  uint32_t systemError;              // PlaceUnreadable: why (LastSystemError)
 };
 
 // A bare archive (ARJ or LZH by its first bytes), or a self-extracting file.

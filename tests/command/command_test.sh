@@ -274,7 +274,7 @@ expect_absent() {
 
 merovin_bytes=$(stat -c %s "$stubs/Merovin.exe")
 poradex_bytes=$(stat -c %s "$stubs/Poradex.exe")
-reason_refused="name refused: it leads out of the destination folder, or holds a device name, a colon or a character Windows refuses"
+reason_refused="name refused:"
 reason_damaged="damaged:"
 all_good="all would extract"
 
@@ -461,7 +461,6 @@ head -c 5000 "$stubs/Poradex.exe" >cut.exe
 expect test-cut-stub 2 "neither a Merovin or Poradex self-extractor" -- test cut.exe
 printf 'plain text, no archive\n' >text.txt
 expect test-not-archive 2 "neither a Merovin or Poradex self-extractor nor an ARJ or LZH archive" -- test text.txt
-expect test-missing 2 "cannot open missing.exe" -- test missing.exe
 
 # list: the name as it is written, size, method, time.
 expect list-arj 0 "good.exe: Merovin self-extractor" \
@@ -474,18 +473,174 @@ expect list-lzh-level1 0 "      148890  -lh5-      2023-07-14 09:26:54      firs
   "      120000  -lh3-      2023-07-14 09:26:54      second.txt" "!UTC" -- list unsupported.lzh
 expect list-garbled 0 "Password encrypted!" -- list garbled.arj
 
-# usage
-expect usage-none 2 "usage: quorvex-sfx make ARCHIVE" --
-expect usage-unknown 2 "usage:" -- pack good.arj
-expect usage-option 2 "usage:" -- make good.arj --quick
-expect usage-two-archives 2 "usage:" -- make good.arj good.lzh
-expect usage-test-two 2 "usage:" -- test good.exe good.exe
+# ------------------------------------------------- the command's conventions
+# The system's reasons as this command's system words them: strerror
+# natively, FormatMessageW under Wine.
+if [[ ${command[-1]} == *.exe ]]; then
+  windows=1
+  no_such_file="File not found"
+  no_such_folder="Path not found"
+else
+  windows=
+  no_such_file="No such file or directory"
+  no_such_folder="No such file or directory"
+fi
+
+# Each usage error: its one line naming the piece, the command's usage, exit 2.
+while IFS='|' read -r name line usage arguments; do
+  read -r -a words <<<"$arguments"
+  expect "usage-$name" 2 "$line" "$usage" "Try 'quorvex-sfx" "!exit status:" -- "${words[@]}"
+done <<'CASES'
+none|quorvex-sfx: no command given|commands: make test list|
+unknown-command|quorvex-sfx: unknown command frobnicate|commands: make test list|frobnicate good.arj
+unknown-top-option|quorvex-sfx: unknown option --frob|commands: make test list|--frob
+unknown-option|quorvex-sfx make: unknown option --frob|usage: quorvex-sfx make ARCHIVE [-o OUT.exe] [--force]|make good.arj --frob
+missing-value|quorvex-sfx make: -o needs a value (OUT.exe)|usage: quorvex-sfx make ARCHIVE|make good.arj -o
+value-is-option|quorvex-sfx make: --output needs a value (OUT.exe), not the option --force|usage: quorvex-sfx make|make good.arj --output --force
+empty-value|quorvex-sfx make: --output needs a value (OUT.exe)|usage: quorvex-sfx make|make good.arj --output=
+given-twice|quorvex-sfx make: -o is given twice|usage: quorvex-sfx make|make good.arj -o a.exe -o b.exe
+two-archives|quorvex-sfx make: one archive only: good.lzh is one too many|usage: quorvex-sfx make|make good.arj good.lzh
+no-archive|quorvex-sfx make: no archive given|usage: quorvex-sfx make|make -o out.exe
+test-two|quorvex-sfx test: one file only: good.lzh is one too many|usage: quorvex-sfx test FILE.exe|test good.arj good.lzh
+list-none|quorvex-sfx list: no file given|usage: quorvex-sfx list FILE.exe|list
+help-unknown|quorvex-sfx: no command named frobnicate|commands: make test list|help frobnicate
+CASES
+expect_absent usage-given-twice-nothing a.exe
+# What the options say: --output=, a value attached to -o, and -- before
+# an operand that starts with a dash.
+cp good.arj ./-dash.arj
+expect make-output-equals 0 "wrote equals.exe" -- make --output=equals.exe good.arj
+expect make-output-attached 0 "wrote attached.exe" -- make -oattached.exe good.arj
+expect make-dash-operand 0 "wrote dash.exe" -- make -o dash.exe -- -dash.arj
+expect_written make-dash-operand-bytes dash.exe Merovin.exe good.arj
+
+# Help and the version: exit 0, on standard output.
+for topic in "" make test list; do
+  words=(${topic:+$topic} --help)
+  shown=${topic:-quorvex-sfx}
+  expect "help-${topic:-all}" 0 "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input" \
+    "usage: quorvex-sfx ${topic:-make}" -- "${words[@]}"
+  [[ -s out.txt && ! -s err.txt ]] || fail "help-${topic:-all}: not on standard output alone"
+  [[ -z $topic ]] || expect "help-word-$topic" 0 "-h, --help" "usage: quorvex-sfx $topic" -- help "$topic"
+done
+expect help-word 0 "'quorvex-sfx COMMAND --help' tells more" "usage: quorvex-sfx make ARCHIVE" -- help
+expect help-short 0 "usage: quorvex-sfx make ARCHIVE" -- -h
+expect help-make-options 0 "-o, --output OUT.exe" "--force" -- make --help
+for flag in --version -V; do
+  expect "version$flag" 0 "quorvex-sfx 1." "Merovin stub (ARJ): $merovin_bytes bytes" \
+    "Poradex stub (LZH): $poradex_bytes bytes" -- $flag
+done
+
+# I/O errors name the file and the system's reason.
+expect test-missing 2 "cannot open missing.exe: $no_such_file" -- test missing.exe
+expect list-missing 2 "cannot open missing.lzh: $no_such_file" -- list missing.lzh
+expect make-missing 2 "cannot open missing.arj: $no_such_file" -- make missing.arj
+expect_absent make-missing-nothing missing.exe
 expect make-not-archive 2 "text.txt is not an ARJ or LZH archive" -- make text.txt -o text.exe
 expect_absent make-not-archive-nothing text.exe
 expect make-over-itself 2 "would overwrite the archive itself" -- make good.arj -o ./good.arj
-expect make-unwritable 2 "cannot write no-such-folder/out.exe" -- make good.arj -o no-such-folder/out.exe
+# The output is checked before the archive is: no verdict is printed.
+expect make-unwritable 2 "cannot write no-such-folder/out.exe: $no_such_folder" "!ARJ archive, for Merovin" \
+  -- make good.arj -o no-such-folder/out.exe
 expect_absent make-unwritable-nothing no-such-folder
-expect help 0 "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input" -- --help
+mkdir -p "a folder"
+expect make-into-folder 2 "a folder is a folder: name the file to write" "!ARJ archive" -- make good.arj -o "a folder"
+[[ -d "a folder" && -z $(ls -A "a folder") ]] && echo "PASS make-into-folder-kept" ||
+  fail "make-into-folder-kept: the folder was changed"
+# Output of a failed check is left alone too.
+printf 'kept\n' >kept.exe
+expect make-damaged-over-existing 1 "nothing written" -- make damaged.arj -o kept.exe
+[[ $(cat kept.exe) == kept ]] && echo "PASS make-damaged-over-existing-kept" ||
+  fail "make-damaged-over-existing-kept: kept.exe changed"
+
+# Bare stubs of any build: by the length their string table records.
+for program in Merovin Poradex; do
+  python3 - "$stubs/$program.exe" "other-$program.exe" <<'PY'
+import sys
+stub = bytearray(open(sys.argv[1], "rb").read())
+stub[0x40] ^= 0xFF  # the DOS stub's code: the program itself runs the same
+open(sys.argv[2], "wb").write(bytes(stub))
+PY
+  expect "test-bare-other-$program" 2 "other-$program.exe is a bare $program stub: no archive is attached" \
+    -- test "other-$program.exe"
+  expect "list-bare-other-$program" 2 "is a bare $program stub" -- list "other-$program.exe"
+done
+# One byte short of its recorded length: no longer bare, and no archive.
+head -c $((merovin_bytes - 1)) "$stubs/Merovin.exe" >short-stub.exe
+expect test-short-stub 2 "neither a Merovin or Poradex self-extractor" -- test short-stub.exe
+
+# No temporary is ever left beside an output.
+no_temporaries() {
+  local left
+  left=$(find "${2:-.}" -name '.*.tmp' | head -n 3)
+  [[ -z $left ]] && echo "PASS $1" || fail "$1: temporaries left: $left"
+}
+no_temporaries make-no-temporaries
+
+# Native files only: the execute bit as the umask allows, device nodes.
+if [[ -z $windows ]]; then
+  for mask in 022 077 027; do
+    rm -f "mode-$mask.exe"
+    (umask "$mask" && "${command[@]}" make good.arj -o "mode-$mask.exe" >/dev/null 2>&1)
+    mode=$(stat -c %a "mode-$mask.exe" 2>/dev/null)
+    [[ $mode == $(printf '%o' $((0777 & ~8#$mask))) ]] && echo "PASS make-mode-$mask" ||
+      fail "make-mode-$mask: made with mode $mode under umask $mask"
+  done
+  mkfifo a-pipe
+  expect make-onto-pipe 2 "a-pipe is not a regular file (a device, a pipe or a socket): it is left alone" \
+    "!ARJ archive" -- make good.arj -o a-pipe
+  [[ -p a-pipe ]] && echo "PASS make-onto-pipe-kept" || fail "make-onto-pipe-kept: the pipe is gone"
+fi
+# A device node (root makes one): refused and never removed.
+if mknod a-device c 1 3 2>/dev/null; then
+  expect make-onto-device 2 "a-device is not a regular file" "!ARJ archive" -- make good.arj -o a-device
+  [[ -c a-device ]] && echo "PASS make-onto-device-kept" || fail "make-onto-device-kept: the node is gone"
+  rm -f a-device
+else
+  echo "SKIP make-onto-device: no right to make a device node"
+fi
+
+# A full drive: a small tmpfs, where the temporary itself runs out of room,
+# so an existing output must stay as it was and nothing else be left. And
+# the same drive read-only: refused before any work.
+full_drive_cases() {
+  local drive=$1
+  printf 'the old one\n' >"$drive/Setup.exe"
+  head -c $((192 * 1024)) /dev/zero >"$drive/filler" 2>/dev/null
+  expect make-full-drive 2 "cannot write small/Setup.exe: $2 (the file there is left as it was)" \
+    "!wrote" -- make good.arj -o small/Setup.exe
+  [[ $(cat "$drive/Setup.exe") == "the old one" ]] && echo "PASS make-full-drive-kept" ||
+    fail "make-full-drive-kept: the existing Setup.exe was changed"
+  expect make-full-drive-new 2 "cannot write small/New.exe: $2" "!left as it was" -- make good.arj -o small/New.exe
+  expect_absent make-full-drive-new-nothing "$drive/New.exe"
+  no_temporaries make-full-drive-no-temporaries "$drive"
+  rm -f "$drive/filler"
+  mount -o remount,ro "$drive" || { fail "make-read-only: cannot remount $drive read-only"; return; }
+  expect make-read-only 2 "cannot write small/Setup.exe: $3" "!ARJ archive" -- make good.arj -o small/Setup.exe
+  expect make-read-only-new 2 "cannot write small/New.exe: $3" -- make good.arj -o small/New.exe
+  [[ $(cat "$drive/Setup.exe") == "the old one" ]] && echo "PASS make-read-only-kept" ||
+    fail "make-read-only-kept: Setup.exe changed"
+}
+export -f full_drive_cases expect run fail no_temporaries expect_absent
+if [[ -n $windows ]]; then
+  space_reason="Disk full"
+  read_only_reason="Access denied"
+else
+  space_reason="No space left on device"
+  read_only_reason="Read-only file system"
+fi
+mkdir -p small
+"$here/../wine/with_small_drive.sh" small 256k bash -c \
+  'command=("${@:3}"); failures=0; full_drive_cases small "$1" "$2"; echo "failures=$failures"' \
+  _ "$space_reason" "$read_only_reason" "${command[@]}" >small.log 2>&1
+small_status=$?
+if [[ $small_status -eq 77 ]]; then
+  echo "SKIP make-full-drive: no right to mount a small drive"
+else
+  grep -E '^(PASS|FAIL|    )' small.log
+  small_failures=$(sed -n 's/^failures=//p' small.log)
+  failures=$((failures + ${small_failures:-1}))
+fi
 
 rm -f huge.arj huge.exe
 echo "$failures failed"

@@ -164,7 +164,7 @@ TEST(ArjRealArchiveTest, GarbledThirdMemberEndsEveryPass) {
   std::string path = DataDir() + "/garbled.arj";
   for (int pass = 0; pass < 2; ++pass) {
     WalkResult result = Walk(path);
-    EXPECT_EQ(result.outcome, WalkEnd);
+    EXPECT_EQ(result.outcome, WalkGarbled);
     EXPECT_EQ(NamesOf(result), (std::vector<std::string>{"first.txt", "second.txt"}));
     EXPECT_EQ(result.messages, std::vector<std::string>{kPasswordMessage});
     for (const SeenMember& member : result.members) {
@@ -189,7 +189,7 @@ TEST(ArjRealArchiveTest, FolderEntryIsMarked) {
 // holds only the split member.
 TEST(ArjRealArchiveTest, VolumesOfASetRefuseTheSplitMember) {
   WalkResult first = Walk(DataDir() + "/volume.arj");
-  EXPECT_EQ(first.outcome, WalkEnd);
+  EXPECT_EQ(first.outcome, WalkSplitVolume);
   ASSERT_EQ(NamesOf(first), std::vector<std::string>{"readme.txt"});
   EXPECT_TRUE(first.members[0].passed);
   EXPECT_EQ(first.members[0].output, ReadWholeFile(DataDir() + "/src/readme.txt"));
@@ -197,7 +197,7 @@ TEST(ArjRealArchiveTest, VolumesOfASetRefuseTheSplitMember) {
   for (const char* later : {"/volume.a01", "/volume.a02"}) {
     SCOPED_TRACE(later);
     WalkResult result = Walk(DataDir() + later);
-    EXPECT_EQ(result.outcome, WalkEnd);
+    EXPECT_EQ(result.outcome, WalkSplitVolume);
     EXPECT_TRUE(result.members.empty());
     EXPECT_EQ(result.messages, std::vector<std::string>{kVolumeMessage});
   }
@@ -350,10 +350,10 @@ TEST(ArjFixtureWalkTest, NamedCases) {
   const CaseExpectation cases[] = {
       {"plain", abc, WalkEnd, {}, {}},
       {"end-only", {}, WalkEnd, {}, {}},
-      {"garbled-main", {}, WalkEnd, {kPasswordMessage}, {}},
-      {"garbled-third", {"a.txt", "b.txt"}, WalkEnd, {kPasswordMessage}, {}},
-      {"empty-name", {"a.txt"}, WalkAborted, {kFilenameMessage}, {}},
-      {"empty-archive-name", {}, WalkAborted, {kFilenameMessage}, {}},
+      {"garbled-main", {}, WalkGarbled, {kPasswordMessage}, {}},
+      {"garbled-third", {"a.txt", "b.txt"}, WalkGarbled, {kPasswordMessage}, {}},
+      {"empty-name", {"a.txt"}, WalkNoName, {kFilenameMessage}, {}},
+      {"empty-archive-name", {}, WalkNoName, {kFilenameMessage}, {}},
       {"method5-first", {"a.txt", "b.txt"}, WalkEnd, {}, {false, true}},
       {"long-name", {"a.txt", longName, "c.txt"}, WalkEnd, {}, {}},
       {"name-300", {"a.txt", std::string(296, 'n') + ".txt", "c.txt"}, WalkEnd, {}, {}},
@@ -366,7 +366,7 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"dotdot", {"..\\x.txt", ".. \\z.txt", "...\\y.txt", "good.txt"}, WalkEnd, {}, {}},
       {"comments", abc, WalkEnd, {}, {}},
       // The bytes behind the end marker are read with it.
-      {"trailing-bytes", abc, WalkEnd, {kPasswordMessage}, {}},
+      {"trailing-bytes", abc, WalkGarbled, {kPasswordMessage}, {}},
       {"no-end-marker", abc, WalkEnd, {}, {}},
       {"first-header-30", abc, WalkEnd, {}, {}},
       {"first-header-small", {"a.txt"}, WalkDamaged, {}, {}},
@@ -376,8 +376,8 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"bad-crc", abc, WalkEnd, {}, {true, false, true}},
       {"cut-data", {"a.txt", "b.txt"}, WalkDamaged, {}, {}},
       {"bad-header-crc", {"a.txt"}, WalkDamaged, {}, {}},
-      {"volume-continues", {"a.txt"}, WalkEnd, {kVolumeMessage}, {}},
-      {"volume-continued", {}, WalkEnd, {kVolumeMessage}, {}},
+      {"volume-continues", {"a.txt"}, WalkSplitVolume, {kVolumeMessage}, {}},
+      {"volume-continued", {}, WalkSplitVolume, {kVolumeMessage}, {}},
       {"seasons",
        {"summer-2023-07-14.txt", "winter-2024-01-05.txt", "spring-2024-03-31-0130.txt", "spring-2024-03-31-0330.txt",
         "autumn-2024-10-27-0130.txt", "autumn-2024-10-27-0330.txt"},
@@ -552,7 +552,7 @@ TEST(ArjFixtureWalkTest, GarbledFlagIsTestedBeforeTheId) {
   std::vector<uint8_t> notArj(40, 0);
   notArj[8] = 0x01;
   WalkResult result = WalkBytes(notArj);
-  EXPECT_EQ(result.outcome, WalkEnd);
+  EXPECT_EQ(result.outcome, WalkGarbled);
   EXPECT_EQ(result.messages, std::vector<std::string>{kPasswordMessage});
   notArj[8] = 0x02;
   result = WalkBytes(notArj);

@@ -264,7 +264,7 @@ TEST(LzhWalk, EmptyStoredNameAborts) {
   cases.push_back(Stored("", kData, 2));  // level 2 without a name header
   for (const Member& m : cases) {
     WalkResult walk = WalkBytes(ArchiveBytes({Stored("first.txt", "1", 0), m}));
-    EXPECT_EQ(walk.outcome, WalkAborted);
+    EXPECT_EQ(walk.outcome, WalkNoName);
     EXPECT_EQ(walk.members.size(), 1u);
     ASSERT_EQ(walk.messages, 1);
     EXPECT_EQ(walk.lastMessage, "Error retreiving filename.");

@@ -18,3 +18,8 @@ gtest_discover_tests(shell_stop_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/m*"
 gtest_discover_tests(shell_stop_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/jlha_*"
                      PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data"
                                 FIXTURES_REQUIRED lzh_data)
+
+# The walk engine's plans of every member kind and its stop reasons.
+sfx_native_test(walk_plan_tests
+  SOURCES walk_plan_test.cpp
+  LIBS merovin_hooks poradex_hooks sfx_native_walk arj_fixture)

@@ -22,21 +22,30 @@ void CloseNativeArchive() {
   gSfx.archiveFile = kInvalidFile;
 }
 
-WalkOutcome WalkNativeArchive(const std::function<bool()>& visit) {
-  SeekArchive(gSfx.archiveStart);
-  if (gSfx.filePosition == -1) return WalkEnd;
-  gSfx.headerBuffer = static_cast<uint8_t*>(AllocateBlock(gSfx.hooks->headerBufferBytes));
-  WalkOutcome outcome = gSfx.hooks->OpenWalk ? gSfx.hooks->OpenWalk() : WalkGoOn;
-  while (outcome == WalkGoOn) {
-    outcome = gSfx.hooks->NextMember();
-    if (outcome != WalkGoOn) break;
-    gSfx.hooks->DecodeName();
-    if (!visit()) break;
-    gSfx.hooks->SkipMember();
+WalkOutcome WalkNativePlans(const std::function<bool(const MemberPlan&)>& visit, bool storedPaths,
+                            const char16_t* folder) {
+  WalkEngine walk;
+  WalkOutcome outcome = StartWalk(walk);
+  if (outcome == WalkUnreachable) return outcome;
+  walk.storedPaths = storedPaths;
+  walk.folder = folder;
+  for (;;) {
+    const MemberPlan& plan = NextPlan(walk);
+    if (plan.kind == PlanStop) {
+      // Recorded as the stub shows it at this moment.
+      const StopMessage& message = MessageForStop(plan.stop);
+      if (message.toldAtOnce) ShowMessage(message.text, message.caption);
+      outcome = plan.stop;
+      break;
+    }
+    if (!visit(plan)) break;
   }
-  ReleaseBlock(gSfx.headerBuffer);
-  gSfx.headerBuffer = nullptr;
+  EndWalk(walk);
   return outcome;
+}
+
+WalkOutcome WalkNativeArchive(const std::function<bool()>& visit) {
+  return WalkNativePlans([&](const MemberPlan&) { return visit(); });
 }
 
 NativeExtraction ExtractCurrentMemberInto(SfxFile output) {

@@ -8,15 +8,22 @@
 
 #include "shell/native_support.h"
 #include "shell/sfx_shell.h"
+#include "shell/walk_engine.h"
 
 // Opens `path` as the program's own file with the archive at `archiveStart`
 // (0 for a bare archive file) and resets the process-wide state.
 bool OpenNativeArchive(const char* path, const FormatHooks* hooks, int64_t archiveStart = 0);
 void CloseNativeArchive();
 
-// One whole walk; `visit` sees each member (gSfx.member) and returns false to
-// stop early. Returns the outcome that ended the walk.
+// One whole walk through the walk engine; `visit` sees each member
+// (gSfx.member) and returns false to stop early. Returns the reason that
+// ended the walk (WalkGoOn when `visit` did); a message the stub shows as
+// the reason comes back is recorded then.
 WalkOutcome WalkNativeArchive(const std::function<bool()>& visit);
+// The same with each member's plan, formed as the driver forms it with or
+// without stored paths under `folder`.
+WalkOutcome WalkNativePlans(const std::function<bool(const MemberPlan&)>& visit, bool storedPaths = true,
+                            const char16_t* folder = u"\\");
 
 // Extracts the current member into `outputPath` through the method dispatch
 // and DecodeMember. `supported` tells whether the method has a row at all.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "control_ids.h"
 #include "win_path.h"
 
 namespace {
@@ -38,31 +39,31 @@ const std::vector<DialogRow>& ExpectedDialogs() {
   static const std::vector<DialogRow> dialogs = {
       {"MAINDIALOG", 0x90CA0844, 4, 17, 285, 208, "Quorvex SFX Pro Editon...", "",
        {
-           {101, "edit", "", 60, 12, 209, 12, 0x50800080},
-           {401, "button", "Use S&tored Paths", 97, 25, 73, 15, 0x50010003},
-           {301, "listbox", "", 13, 44, 257, 77, 0x50B1008B},
+           {IDC_EXTRACT_PATH, "edit", "", 60, 12, 209, 12, 0x50800080},
+           {IDC_STORED_PATHS, "button", "Use S&tored Paths", 97, 25, 73, 15, 0x50010003},
+           {IDC_MEMBER_LIST, "listbox", "", 13, 44, 257, 77, 0x50B1008B},
            {-1, "button", "Existing File(s)", 15, 125, 110, 58, 0x50000007},
-           {503, "button", "&Confirm before overwriting", 23, 138, 96, 9, 0x50010009},
-           {501, "button", "&Overwrite (don't ask)", 23, 152, 85, 10, 0x50010009},
-           {502, "button", "&Skip (don't extract)", 23, 167, 87, 10, 0x50010009},
+           {IDC_CONFIRM, "button", "&Confirm before overwriting", 23, 138, 96, 9, 0x50010009},
+           {IDC_OVERWRITE, "button", "&Overwrite (don't ask)", 23, 152, 85, 10, 0x50010009},
+           {IDC_SKIP, "button", "&Skip (don't extract)", 23, 167, 87, 10, 0x50010009},
            {-1, "button", "File Selection", 134, 125, 134, 29, 0x50020027},
-           {121, "button", "Select &All", 144, 138, 54, 9, 0x50010009},
-           {122, "button", "&Unselect All", 203, 137, 59, 9, 0x50010009},
-           {1, "button", "&Extract", 153, 163, 43, 19, 0x50010000},
-           {2, "button", "E&xit", 207, 163, 44, 19, 0x50010000},
-           {100, "static", "Extract &Path:", 12, 14, 44, 8, 0x50020000},
-           {601, "edit", "", 0, 195, 284, 13, 0x50810800},
+           {IDC_SELECT_ALL, "button", "Select &All", 144, 138, 54, 9, 0x50010009},
+           {IDC_UNSELECT_ALL, "button", "&Unselect All", 203, 137, 59, 9, 0x50010009},
+           {IDOK, "button", "&Extract", 153, 163, 43, 19, 0x50010000},
+           {IDCANCEL, "button", "E&xit", 207, 163, 44, 19, 0x50010000},
+           {IDC_PATH_LABEL, "static", "Extract &Path:", 12, 14, 44, 8, 0x50020000},
+           {IDC_STATUS, "edit", "", 0, 195, 284, 13, 0x50810800},
        }},
       {"FILEEXIST", 0x90C800C0, 13, 19, 194, 56, "Confirm overwrite of...", "",
        {
-           {1, "button", "&Yes", 42, 39, 50, 14, 0x50010001},
-           {2, "button", "&No", 100, 39, 50, 14, 0x50010000},
-           {101, "edit", "", 10, 4, 177, 16, 0x50000805},
-           {401, "button", "Don't &ask again", 67, 24, 65, 12, 0x50010003},
+           {IDOK, "button", "&Yes", 42, 39, 50, 14, 0x50010001},
+           {IDCANCEL, "button", "&No", 100, 39, 50, 14, 0x50010000},
+           {IDC_PROMPT_TEXT, "edit", "", 10, 4, 177, 16, 0x50000805},
+           {IDC_DONT_ASK, "button", "Don't &ask again", 67, 24, 65, 12, 0x50010003},
        }},
       {"PWD", 0x90C000C0, 0, 0, 94, 16, "Enter Password...", "bordlg",
        {
-           {101, "edit", "", 0, 0, 94, 16, 0x50810020},
+           {IDC_PASSWORD, "edit", "", 0, 0, 94, 16, 0x50810020},
        }},
   };
   return dialogs;

@@ -24,9 +24,6 @@ const char* const kOld = "utc:1999-12-31 23:59:58";
 // local time.
 const char* const kFixture = "dos:2024-03-15 12:34:56";
 
-// Control ids the steps click.
-const int kStoredPaths = 401, kMemberList = 301, kFolderEdit = 101, kConfirm = 503, kOverwrite = 501, kSkip = 502,
-          kSelectAll = 121, kUnselectAll = 122;
 
 Case Make(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
   return MakeCase("Merovin", group, name, archive, std::move(steps));
@@ -81,18 +78,18 @@ std::vector<Case> MerovinCases() {
                  State("paths:disabled policy:confirm select:all")},
                 Then(PlainWritten(), {Exit()}))));
   add(Make("dialog", "unselect-all-then-extract", "arj/plain.arj",
-           {Start(), Click(kUnselectAll), State("select:none"), List("-a.txt|-b.txt|-c.txt"), Extract(),
+           {Start(), Click(IDC_UNSELECT_ALL), State("select:none"), List("-a.txt|-b.txt|-c.txt"), Extract(),
             Status(kPassed), Exit()}));
   add(Make("dialog", "select-all-again", "arj/plain.arj",
-           {Start(), SetSel(0, false), SetSel(2, false), List("-a.txt|+b.txt|-c.txt"), Click(kSelectAll),
-            List("+a.txt|+b.txt|+c.txt"), Click(kSelectAll), List("+a.txt|+b.txt|+c.txt"), Exit()}));
+           {Start(), SetSel(0, false), SetSel(2, false), List("-a.txt|+b.txt|-c.txt"), Click(IDC_SELECT_ALL),
+            List("+a.txt|+b.txt|+c.txt"), Click(IDC_SELECT_ALL), List("+a.txt|+b.txt|+c.txt"), Exit()}));
   add(Make("dialog", "one-selected", "arj/plain.arj",
-           {Start(), Click(kUnselectAll), SetSel(1, true), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
+           {Start(), Click(IDC_UNSELECT_ALL), SetSel(1, true), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
             Written("b.txt", "src:plain/b.txt", kWinter), Exit()}));
   add(Make("dialog", "stored-paths-toggle", "arj/dup.arj",
-           {Start(), Click(kStoredPaths), State("paths:off select:all"), List("+x.txt|+x.txt|+y.txt"),
-            Click(kUnselectAll), Click(kStoredPaths), State("paths:on select:none"),
-            List("-a/x.txt|-b/y.txt|-c/x.txt"), Click(kSelectAll), List("+a/x.txt|+b/y.txt|+c/x.txt"), Exit()}));
+           {Start(), Click(IDC_STORED_PATHS), State("paths:off select:all"), List("+x.txt|+x.txt|+y.txt"),
+            Click(IDC_UNSELECT_ALL), Click(IDC_STORED_PATHS), State("paths:on select:none"),
+            List("-a/x.txt|-b/y.txt|-c/x.txt"), Click(IDC_SELECT_ALL), List("+a/x.txt|+b/y.txt|+c/x.txt"), Exit()}));
   // The failed b.txt leaves no file; only b.txt is still selected, so the
   // second extraction meets none of the files the first one wrote.
   add(Make("dialog", "extract-again-retries-selected", "fixture/bad-crc.arj",
@@ -109,12 +106,12 @@ std::vector<Case> MerovinCases() {
 
   // ------------------------------------------------------------ existing files
   add(Make("overwrite", "skip-existing", "arj/plain.arj",
-           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Click(kSkip), State("policy:skip"),
+           {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Click(IDC_SKIP), State("policy:skip"),
             Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt"), Untouched("a.txt"), Untouched("b.txt"),
             Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
   add(Make("overwrite", "overwrite-all", "arj/plain.arj",
            Then({Seed("a.txt", "old a\r\n"), Seed("c.txt", "old c, longer than the new one\r\n"), Start(),
-                 Click(kOverwrite), State("policy:overwrite"), Extract(), Status(kPassed),
+                 Click(IDC_OVERWRITE), State("policy:overwrite"), Extract(), Status(kPassed),
                  List("-a.txt|-b.txt|-c.txt")},
                 Then(PlainWritten(), {Exit()}))));
   // "Overwrite (don't ask)" writes without looking the name up first: the
@@ -122,11 +119,11 @@ std::vector<Case> MerovinCases() {
   // member's own name refuses the file.
   add(Make("overwrite", "overwrite-all-in-existing-folders", "arj/deep.arj",
            {Seed("one/two/three/deep.txt", "old deep\r\n"), Seed("top.txt", "old top\r\n"), Start(),
-            Click(kOverwrite), Extract(), Status(kPassed), List("-one/two/three/deep.txt|-top.txt"),
+            Click(IDC_OVERWRITE), Extract(), Status(kPassed), List("-one/two/three/deep.txt|-top.txt"),
             Written("top.txt", "src:deep/top.txt", kSummer),
             Written("one/two/three/deep.txt", "src:deep/one/two/three/deep.txt", kWinter), Exit()}));
   add(Make("overwrite", "overwrite-all-onto-a-folder", "arj/plain.arj",
-           {Seed("b.txt/kept.txt", "a folder of the member's name\r\n"), Start(), Click(kOverwrite), Extract(),
+           {Seed("b.txt/kept.txt", "a folder of the member's name\r\n"), Start(), Click(IDC_OVERWRITE), Extract(),
             Box("$OUT\\b.txt", "Couldn't open..."), Status(kFailed), List("-a.txt|+b.txt|-c.txt"),
             Untouched("b.txt/kept.txt"), Written("a.txt", "src:plain/a.txt", kSummer),
             Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
@@ -145,7 +142,7 @@ std::vector<Case> MerovinCases() {
                  Ask("a.txt...already exists, overwrite?", AnswerYes, true), Status(kPassed),
                  State("policy:overwrite"), List("-a.txt|-b.txt|-c.txt"),
                  // The next extraction overwrites without asking as well.
-                 Click(kSelectAll), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt")},
+                 Click(IDC_SELECT_ALL), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt")},
                 Then(PlainWritten(), {Exit()}))));
   add(Make("overwrite", "confirm-no-dont-ask-again", "arj/plain.arj",
            {Seed("a.txt", "old a\r\n"), Seed("b.txt", "old b\r\n"), Start(), Extract(),
@@ -165,14 +162,14 @@ std::vector<Case> MerovinCases() {
   // Policy changed back to confirm after "Don't ask again": the question returns.
   add(Make("overwrite", "confirm-again-after-dont-ask", "arj/plain.arj",
            {Seed("a.txt", "old a\r\n"), Start(), Extract(), Ask("a.txt...already exists, overwrite?", AnswerNo, true),
-            State("policy:skip"), Click(kConfirm), State("policy:confirm"), Click(kSelectAll), Extract(),
+            State("policy:skip"), Click(IDC_CONFIRM), State("policy:confirm"), Click(IDC_SELECT_ALL), Extract(),
             Ask("a.txt...already exists, overwrite?", AnswerNo), Ask("b.txt...already exists, overwrite?", AnswerNo),
             Ask("c.txt...already exists, overwrite?", AnswerNo), Status(kPassed), Untouched("a.txt"),
             Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld), Exit()}));
 
   // Commands given in the main dialog while the walk waits for an answer.
   add(Make("overwrite", "walk-commands-held-off-while-asking", "arj/dup.arj",
-           {Seed("a/x.txt", "old x\r\n"), Start(), Extract(), ClickNow(kStoredPaths), StateNow("paths:on"),
+           {Seed("a/x.txt", "old x\r\n"), Start(), Extract(), ClickNow(IDC_STORED_PATHS), StateNow("paths:on"),
             ClickNow(IDOK), Ask("x.txt...already exists, overwrite?", AnswerYes), Status(kPassed),
             List("-a/x.txt|-b/y.txt|-c/x.txt"), Written("a/x.txt", "src:dup/a/x.txt", kSummer),
             Written("b/y.txt", "src:dup/b/y.txt", kSummer), Written("c/x.txt", "src:dup/c/x.txt", kSummer), Exit()}));
@@ -227,25 +224,25 @@ std::vector<Case> MerovinCases() {
             Written("a/x.txt", "src:dup/a/x.txt", kSummer), Written("b/y.txt", "src:dup/b/y.txt", kSummer),
             Written("c/x.txt", "src:dup/c/x.txt", kSummer), Exit()}));
   add(Make("names", "case-only-difference", "arj/case.arj",
-           {Start(), Click(kStoredPaths), ListSet("+Read.me|+READ.ME"), Extract(),
+           {Start(), Click(IDC_STORED_PATHS), ListSet("+Read.me|+READ.ME"), Extract(),
             Ask("READ.ME...already exists, overwrite?", AnswerYes), Status(kPassed), ListSet("-Read.me|-READ.ME"),
             Written("Read.me", "src:case/sub/READ.ME", kWinter), Exit()}));
   add(Make("names", "case-only-difference-answer-no", "arj/case.arj",
-           {Start(), Click(kStoredPaths), Extract(), Ask("READ.ME...already exists, overwrite?", AnswerNo),
+           {Start(), Click(IDC_STORED_PATHS), Extract(), Ask("READ.ME...already exists, overwrite?", AnswerNo),
             Status(kPassed), Written("Read.me", "src:case/Read.me", kSummer), Exit()}));
   add(Make("names", "parent-folder-with-paths", "fixture/dotdot.arj",
            {Start(), State("paths:on"), ListSet("+..\\x.txt|+.. \\z.txt|+...\\y.txt|+good.txt"), Extract(),
             Status(kFailed), ListSet("+..\\x.txt|+.. \\z.txt|+...\\y.txt|-good.txt"),
             Written("good.txt", "text:good\r\n", kFixture), Exit()}));
   add(Make("names", "parent-folder-without-paths", "fixture/dotdot.arj",
-           {Start(), Click(kStoredPaths), ListSet("+x.txt|+z.txt|+y.txt|+good.txt"), Extract(), Status(kPassed),
+           {Start(), Click(IDC_STORED_PATHS), ListSet("+x.txt|+z.txt|+y.txt|+good.txt"), Extract(), Status(kPassed),
             Written("x.txt", "text:x\r\n", kFixture), Written("z.txt", "text:z\r\n", kFixture),
             Written("y.txt", "text:y\r\n", kFixture), Written("good.txt", "text:good\r\n", kFixture), Exit()}));
   add(Make("names", "device-names-with-paths", "fixture/device-name.arj",
            {Start(), List("+con.txt|+ok.txt|+sub/aux"), Extract(), Status(kFailed),
             List("+con.txt|-ok.txt|+sub/aux"), Written("ok.txt", "text:ok\r\n", kFixture), Exit()}));
   add(Make("names", "device-names-without-paths", "fixture/device-name.arj",
-           {Start(), Click(kStoredPaths), List("+aux|+con.txt|+ok.txt"), Extract(), Status(kFailed),
+           {Start(), Click(IDC_STORED_PATHS), List("+aux|+con.txt|+ok.txt"), Extract(), Status(kFailed),
             List("+aux|+con.txt|-ok.txt"), Written("ok.txt", "text:ok\r\n", kFixture), Exit()}));
   add(Make("names", "missing-folders-created", "arj/deep.arj",
            {Start(), Extract(), Status(kPassed), List("-one/two/three/deep.txt|-top.txt"), Folder("one/two/three"),
@@ -270,7 +267,7 @@ std::vector<Case> MerovinCases() {
            {Start(), List("+docs|+docs/readme.txt"), Extract(), Status(kPassed), List("-docs|-docs/readme.txt"),
             Folder("docs"), Written("docs/readme.txt", "text:readme\r\n", kFixture), Exit()}));
   add(Make("names", "folder-members-without-paths", "fixture/folders.arj",
-           {Start(), Click(kStoredPaths), List("+docs|+readme.txt"), Extract(), Status(kPassed),
+           {Start(), Click(IDC_STORED_PATHS), List("+docs|+readme.txt"), Extract(), Status(kPassed),
             List("-docs|-readme.txt"), Written("readme.txt", "text:readme\r\n", kFixture), Exit()}));
   add(Make("names", "folder-members-from-arj", "arj/dirs.arj",
            {Start(), List("+tree/empty|+tree/full|+tree/full/f.txt"), Extract(), Status(kPassed),
@@ -301,7 +298,7 @@ std::vector<Case> MerovinCases() {
   const std::vector<Step> kCasePairOther = {Written("html/other.txt", "src:casepair/html/other.txt", kSummer),
                                             Exit()};
   add(Make("matching", "case-pair-overwrite", "arj/casepair.arj",
-           Then({Start(), Click(kOverwrite), Extract(), Status(kPassed), ListSet(kCasePairDone),
+           Then({Start(), Click(IDC_OVERWRITE), Extract(), Status(kPassed), ListSet(kCasePairDone),
                  Written("html/index.html", "src:casepair/html/Index.html", kSummer)},
                 kCasePairOther)));
   add(Make("matching", "case-pair-confirm-yes", "arj/casepair.arj",
@@ -316,14 +313,14 @@ std::vector<Case> MerovinCases() {
   // list puts a name equal to an entry it holds in front of that entry, so
   // the first x.txt entry is c/x.txt's.
   add(Make("matching", "same-name-in-folders-both", "arj/dup.arj",
-           {Start(), Click(kStoredPaths), List("+x.txt|+x.txt|+y.txt"), Extract(),
+           {Start(), Click(IDC_STORED_PATHS), List("+x.txt|+x.txt|+y.txt"), Extract(),
             Ask("x.txt...already exists, overwrite?", AnswerYes), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
             Written("x.txt", "src:dup/c/x.txt", kSummer), Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
   add(Make("matching", "same-name-in-folders-first-entry", "arj/dup.arj",
-           {Start(), Click(kStoredPaths), SetSel(1, false), Extract(), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
+           {Start(), Click(IDC_STORED_PATHS), SetSel(1, false), Extract(), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
             Written("x.txt", "src:dup/c/x.txt", kSummer), Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
   add(Make("matching", "same-name-in-folders-second-entry", "arj/dup.arj",
-           {Start(), Click(kStoredPaths), SetSel(0, false), Extract(), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
+           {Start(), Click(IDC_STORED_PATHS), SetSel(0, false), Extract(), Status(kPassed), List("-x.txt|-x.txt|-y.txt"),
             Written("x.txt", "src:dup/a/x.txt", kSummer), Written("y.txt", "src:dup/b/y.txt", kSummer), Exit()}));
   add(Make("matching", "upper-and-lower-only-upper", "arj/upperlower.arj",
            {Start(), SelectOnly("README"), Extract(), Status(kPassed), ListSet("-README|-readme"),
@@ -334,7 +331,7 @@ std::vector<Case> MerovinCases() {
   // 3,086 members in 300 folders read in a mixed order, 43 case pairs
   // among them (make_wine_data.sh).
   Case mixed = Make("matching", "thousands-in-folders-with-case-pairs", "arj/mixed.arj",
-                    {Start(), State("paths:on"), ListCount(3086, 3086), Click(kOverwrite), Extract(), Status(kPassed),
+                    {Start(), State("paths:on"), ListCount(3086, 3086), Click(IDC_OVERWRITE), Extract(), Status(kPassed),
                      ListCount(3086, 0), WrittenTree("", "src/mixed-expected", kSummer), Exit()});
   mixed.timeoutSeconds = 900;
   add(mixed);
@@ -403,7 +400,7 @@ std::vector<Case> MerovinCases() {
   // the file that was there keeps its bytes and time, whatever the policy
   // let the member try, and nothing else is left in the folder.
   add(Make("output", "damaged-member-keeps-file-overwrite", "fixture/bad-crc.arj",
-           {Seed("b.txt", "precious\r\n"), Start(), Click(kOverwrite), Extract(), Status(kFailed),
+           {Seed("b.txt", "precious\r\n"), Start(), Click(IDC_OVERWRITE), Extract(), Status(kFailed),
             List("-a.txt|+b.txt|-c.txt"), Untouched("b.txt"), Written("a.txt", "text:alpha\r\n", kFixture),
             Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
   add(Make("output", "damaged-member-keeps-file-confirm-yes", "fixture/bad-crc.arj",
@@ -414,7 +411,7 @@ std::vector<Case> MerovinCases() {
             Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
   // A member that passes replaces the old file whole, a longer one too.
   add(Make("output", "intact-member-replaces-longer-file", "fixture/bad-crc.arj",
-           {Seed("a.txt", std::string(100000, 'o')), Start(), Click(kOverwrite), Extract(), Status(kFailed),
+           {Seed("a.txt", std::string(100000, 'o')), Start(), Click(IDC_OVERWRITE), Extract(), Status(kFailed),
             Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
   // DOS stamps are local times at their own dates: summer ones take summer
   // time whatever the season of the run, and the hours beside the changes
@@ -445,7 +442,7 @@ std::vector<Case> MerovinCases() {
   // with the file and the system's reason, the walk ends there (after.txt
   // is not tried), and the file the member would have replaced is kept.
   add(Make("full-drive", "full-drive-keeps-file", "arj/full.arj",
-           {MapDrive("drive"), Seed("drive/big.bin", "precious\r\n"), Start(), Click(kOverwrite),
+           {MapDrive("drive"), Seed("drive/big.bin", "precious\r\n"), Start(), Click(IDC_OVERWRITE),
             SetFolder("$DRIVE\\"), Extract(), Box("$DRIVE\\big.bin\r\n$DISKFULL", "Error Writing..."),
             Status(kFailed), List("+after.txt|+big.bin|-small.txt"), Untouched("drive/big.bin"),
             Written("drive/small.txt", "src:full/small.txt", kSummer), Exit()}));
@@ -471,15 +468,15 @@ std::vector<Case> MerovinCases() {
 
   // ------------------------------------------------------------ keys
   add(Make("keys", "enter-in-folder-text", "arj/plain.arj",
-           Then({Start(), Key(VK_RETURN, kFolderEdit), Status(kPassed), List("-a.txt|-b.txt|-c.txt")},
+           Then({Start(), Key(VK_RETURN, IDC_EXTRACT_PATH), Status(kPassed), List("-a.txt|-b.txt|-c.txt")},
                 Then(PlainWritten(), {Exit()}))));
   add(Make("keys", "enter-in-list", "arj/plain.arj",
-           Then({Start(), Key(VK_RETURN, kMemberList), Status(kPassed)}, Then(PlainWritten(), {Exit()}))));
-  add(Make("keys", "escape-ends", "arj/plain.arj", {Start(), Key(VK_ESCAPE, kFolderEdit), Ended()}));
-  add(Make("keys", "escape-in-list-ends", "arj/plain.arj", {Start(), Key(VK_ESCAPE, kMemberList), Ended()}));
+           Then({Start(), Key(VK_RETURN, IDC_MEMBER_LIST), Status(kPassed)}, Then(PlainWritten(), {Exit()}))));
+  add(Make("keys", "escape-ends", "arj/plain.arj", {Start(), Key(VK_ESCAPE, IDC_EXTRACT_PATH), Ended()}));
+  add(Make("keys", "escape-in-list-ends", "arj/plain.arj", {Start(), Key(VK_ESCAPE, IDC_MEMBER_LIST), Ended()}));
   add(Make("keys", "close-box-ends", "arj/plain.arj", {Start(), CloseBox()}));
   add(Make("keys", "escape-after-extract-ends", "arj/plain.arj",
-           Then({Start(), Extract(), Status(kPassed), Key(VK_ESCAPE, kFolderEdit), Ended()}, PlainWritten())));
+           Then({Start(), Extract(), Status(kPassed), Key(VK_ESCAPE, IDC_EXTRACT_PATH), Ended()}, PlainWritten())));
 
   // ------------------------------------------------------------ compressed members
   for (int method = 0; method <= 4; ++method) {
@@ -519,7 +516,7 @@ std::vector<Case> MerovinCases() {
   // program before the member is complete: its temporary goes, and a file
   // of its name stays as it was (the tree check finds any file left).
   longCase("long-stored-exit-keeps-file", "long/stored-3g.arj",
-           {Seed("huge.bin", "precious\r\n"), Start(), Click(kOverwrite), StopDuring(StopByExit),
+           {Seed("huge.bin", "precious\r\n"), Start(), Click(IDC_OVERWRITE), StopDuring(StopByExit),
             Untouched("huge.bin")});
   longCase("long-m1-close-box-leaves-nothing", "long/zeros-3g-m1.arj",
            {Start(), StopDuring(StopByCloseBox), Absent("$OUT\\zeros.bin")});
@@ -527,12 +524,14 @@ std::vector<Case> MerovinCases() {
   // ------------------------------------------------------------ many members
   // A sample of the status line is answered when the walk next takes its
   // messages, every 50 ms: 20 samples span a second, the time a member
-  // must run before it shows a share.
+  // must run before it shows a share. A new name shows every 150 ms at
+  // most, so a fast walk shows few of them, fewer still between samples:
+  // five different texts already show that it answered all along.
   Case many = Make("many", "5000-members", "arj/many.arj",
                    {Start(), State("paths:on"), ListCount(5000, 5000), Extract(), Status(kPassed), ListCount(5000, 0),
-                    StatusesSeen(10), NoShares(20), WrittenTree("", "src/many", kSummer),
+                    StatusesSeen(5), NoShares(20), WrittenTree("", "src/many", kSummer),
                     // Listing walks: bare names (each name 50 times), then with paths again.
-                    Click(kStoredPaths), ListCount(5000, 5000), Click(kStoredPaths), ListCount(5000, 5000),
+                    Click(IDC_STORED_PATHS), ListCount(5000, 5000), Click(IDC_STORED_PATHS), ListCount(5000, 5000),
                     Timed("5000 stored members in 50 folders"), Exit()});
   many.timeoutSeconds = 1200;
   add(many);

@@ -16,7 +16,6 @@ const char* const kFailed = "The remaining hilited file( s ) failed CRC validati
 const char* const kSummer = "utc:2023-07-14 09:26:54";  // arj on Linux: the Unix time
 const char* const kLzhDos = "dos:2023-07-14 09:26:54";  // the Java library at levels 0 and 1
 const char* const kFixture = "dos:2024-03-15 12:34:56";
-const int kStoredPaths = 401;
 
 Case Merovin(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
   return MakeCase("Merovin", group, name, archive, std::move(steps));
@@ -54,7 +53,7 @@ void AddUnicodeCases(std::vector<Case>& cases) {
                Written("café.txt", "text:cafe\r\n", kSummer), Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
                Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
   add(Merovin("unicode", "arj-utf8-names-without-paths", "arj/names-utf8.arj",
-              {Start(), Click(kStoredPaths), ListSet("+café.txt|+νέο.txt|+ポート.txt"), Extract(), Status(kPassed),
+              {Start(), Click(IDC_STORED_PATHS), ListSet("+café.txt|+νέο.txt|+ポート.txt"), Extract(), Status(kPassed),
                Written("café.txt", "text:cafe\r\n", kSummer), Written("νέο.txt", "text:greek\r\n", kSummer),
                Written("ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
   add(ForOemCodePage(Merovin("unicode", "arj-cp437-names-western", "arj/names-cp437.arj",
@@ -92,7 +91,7 @@ void AddUnicodeCases(std::vector<Case>& cases) {
   }
   // The second 表示.txt meets the first: the question names it.
   add(Poradex("unicode", "lzh-sjis-names-without-paths", "lzh/names-sjis-level2.lzh",
-              {Start(), Click(kStoredPaths), ListSet("+表示.txt|+ポート|+表示.txt"), Extract(),
+              {Start(), Click(IDC_STORED_PATHS), ListSet("+表示.txt|+ポート|+表示.txt"), Extract(),
                Ask("表示.txt...already exists, overwrite?", AnswerYes), Status(kPassed),
                Written("表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
   add(Poradex("unicode", "lzh-utf8-names", "lzh/names-utf8.lzh",
@@ -133,12 +132,12 @@ void AddRefusedCases(std::vector<Case>& cases) {
   for (bool storedPaths : {true, false}) {
     std::vector<Step> steps = Guards();
     steps.push_back(Start());
-    if (!storedPaths) steps.push_back(Click(kStoredPaths));
+    if (!storedPaths) steps.push_back(Click(IDC_STORED_PATHS));
     steps = Then(steps, {ListCount(17, 17), SetFolder("$OUT\\d1\\d2"), Extract(), Status(kFailed), ListCount(17, 16),
                          Written("d1/d2/good.txt", "text:good\r\n", kFixture), Absent("$OUT\\d1\\d2\\x"),
                          Absent("$OUT\\d1\\d2\\sub")});
     // The walk has ended whatever the names were: the switch lists again.
-    steps = Then(Then(steps, GuardsUntouched()), {Click(kStoredPaths), ListCount(17, 17), Exit()});
+    steps = Then(Then(steps, GuardsUntouched()), {Click(IDC_STORED_PATHS), ListCount(17, 17), Exit()});
     add(Merovin("refused", storedPaths ? "refused-names-with-paths" : "refused-names-without-paths",
                 "fixture/refused-names.arj", steps));
   }
@@ -159,7 +158,7 @@ void AddRefusedCases(std::vector<Case>& cases) {
   for (const Older& o : older) {
     std::vector<Step> steps = Guards();
     steps.push_back(Start());
-    if (!o.storedPaths) steps.push_back(Click(kStoredPaths));
+    if (!o.storedPaths) steps.push_back(Click(IDC_STORED_PATHS));
     bool refusedAny = std::string(o.listedAfter).find('+') != std::string::npos;
     steps = Then(steps, {SetFolder("$OUT\\d1\\d2"), Extract(), Status(refusedAny ? kFailed : kPassed),
                          ListSet(o.listedAfter)});
@@ -179,7 +178,7 @@ void AddRefusedCases(std::vector<Case>& cases) {
                    Then(Then(GuardsUntouched(), NothingEscaped()), {Exit()}))));
   // Without them every bare name is written into the destination.
   add(Merovin("refused", "escaping-names-without-paths", "fixture/escaping-names.arj",
-              Then(Then(Guards(), {Start(), Click(kStoredPaths),
+              Then(Then(Guards(), {Start(), Click(IDC_STORED_PATHS),
                                    ListSet("+escaped.txt|+slash.txt|+unc.txt|+escaped_c.txt|+long_c.txt|+up.txt"),
                                    SetFolder("$OUT\\d1\\d2"), Extract(), Status(kPassed),
                                    Written("d1/d2/escaped.txt", "text:escaped\r\n", kFixture),
@@ -206,7 +205,7 @@ void AddRefusedCases(std::vector<Case>& cases) {
                ListSet("+C:\\|+C:\\x.txt|-good.txt"), Written("good.txt", "text:good\r\n", kSummer),
                Absent("C:\\x.txt"), Exit()}));
   add(Poradex("refused", "lzh-drive-directory-without-paths", "lzh/drive-directory.lzh",
-              {Start(), Click(kStoredPaths), ListSet("+C:|+x.txt|+good.txt"), Extract(), Status(kFailed),
+              {Start(), Click(IDC_STORED_PATHS), ListSet("+C:|+x.txt|+good.txt"), Extract(), Status(kFailed),
                ListSet("+C:|-x.txt|-good.txt"), Written("x.txt", "text:drive x\r\n", kSummer),
                Written("good.txt", "text:good\r\n", kSummer), Exit()}));
 }

@@ -96,7 +96,7 @@ std::vector<Case> PoradexCases() {
 
   // The shell's behaviour in Poradex: no stored paths, an existing file.
   cases.push_back(Make("poradex", "without-paths-and-confirm", "lzh/jlha-lh5-level2.lzh",
-                       {Seed("words.txt", "old words\r\n"), Start(), Click(401),
+                       {Seed("words.txt", "old words\r\n"), Start(), Click(IDC_STORED_PATHS),
                         ListSet("+bytes.bin|+deep|+nested|+module.cpp|+one.bin|+docs|+readme.txt|+empty|+empty.bin|"
                                 "+words.txt"),
                         Extract(), Ask("words.txt...already exists, overwrite?", AnswerNo), Status(kPassed),

@@ -33,10 +33,6 @@ namespace {
 
 bool verbose = false;
 
-// Control ids of the two dialogs.
-const int kFolderEdit = 101, kStoredPaths = 401, kMemberList = 301, kConfirm = 503, kOverwrite = 501,
-          kSkip = 502, kSelectAll = 121, kUnselectAll = 122, kStatusLine = 601;
-const int kPromptText = 101, kDontAsk = 401;
 
 // ---------------------------------------------------------------- texts
 
@@ -529,7 +525,7 @@ class CaseRun {
 
   std::vector<Entry> ListEntries() {
     std::vector<Entry> entries;
-    HWND list = Control(kMemberList);
+    HWND list = Control(IDC_MEMBER_LIST);
     LRESULT count = Ask(list, LB_GETCOUNT);
     for (LRESULT i = 0; i < count && failures_.empty(); ++i) {
       LRESULT length = Ask(list, LB_GETTEXTLEN, static_cast<WPARAM>(i));
@@ -578,7 +574,7 @@ class CaseRun {
       HWND mainWindow = nullptr;
       HWND other = nullptr;
       for (HWND window : found.windows) {
-        HWND list = GetDlgItem(window, kMemberList);
+        HWND list = GetDlgItem(window, IDC_MEMBER_LIST);
         if (list != nullptr && ClassOf(list) == "ListBox") mainWindow = window;
         else other = window;
       }
@@ -588,7 +584,7 @@ class CaseRun {
       // An extraction walk answers messages while it writes; it has ended
       // when the list it holds is enabled again.
       if (main_ != nullptr && IsWindowVisible(main_) && CommandDone() &&
-          IsWindowEnabled(GetDlgItem(main_, kMemberList))) {
+          IsWindowEnabled(GetDlgItem(main_, IDC_MEMBER_LIST))) {
         DWORD_PTR result;
         if (SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result)) {
           // A window opened just before the answer is caught next round.
@@ -607,7 +603,7 @@ class CaseRun {
   void SampleStatus() {
     std::wstring text(600, L'\0');
     DWORD_PTR got = 0;
-    if (SendMessageTimeoutW(GetDlgItem(main_, kStatusLine), WM_GETTEXT, text.size(),
+    if (SendMessageTimeoutW(GetDlgItem(main_, IDC_STATUS), WM_GETTEXT, text.size(),
                             reinterpret_cast<LPARAM>(&text[0]), SMTO_NORMAL, 100, &got)) {
       std::string status = Utf8(text.substr(0, got));
       ++samples_;
@@ -738,8 +734,8 @@ class CaseRun {
       case Act::List: case Act::ListSet: DoList(step); break;
       case Act::ListCount: DoListCount(step); break;
       case Act::State: DoState(step); break;
-      case Act::FolderText: ExpectText(Control(kFolderEdit), Expand(step.a), "folder text"); break;
-      case Act::Status: ExpectText(Control(kStatusLine), Expand(step.a), "status line"); break;
+      case Act::FolderText: ExpectText(Control(IDC_EXTRACT_PATH), Expand(step.a), "folder text"); break;
+      case Act::Status: ExpectText(Control(IDC_STATUS), Expand(step.a), "status line"); break;
       case Act::Click: {
         DWORD started = GetTickCount();
         StartCommand(Control(step.n), BM_CLICK);
@@ -759,11 +755,11 @@ class CaseRun {
       case Act::Key: DoKey(step); break;
       case Act::SetFolder: {
         std::wstring text = Wide(Expand(step.a));
-        Send(Control(kFolderEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), nullptr);
+        Send(Control(IDC_EXTRACT_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), nullptr);
         break;
       }
       case Act::SetSel:
-        Send(Control(kMemberList), LB_SETSEL, step.m ? TRUE : FALSE, static_cast<LPARAM>(step.n), nullptr);
+        Send(Control(IDC_MEMBER_LIST), LB_SETSEL, step.m ? TRUE : FALSE, static_cast<LPARAM>(step.n), nullptr);
         break;
       case Act::SelectOnly: DoSelectOnly(step); break;
       case Act::Exit:
@@ -948,13 +944,13 @@ class CaseRun {
       Fail("expected the overwrite question, found " + DescribeWindow(dialog));
       return;
     }
-    std::string prompt = TextOf(GetDlgItem(dialog, kPromptText));
+    std::string prompt = TextOf(GetDlgItem(dialog, IDC_PROMPT_TEXT));
     if (prompt != step.a) Fail("overwrite prompt " + Shown(prompt) + ", expected " + Shown(step.a));
-    HWND dontAsk = GetDlgItem(dialog, kDontAsk);
-    if (Checked(dialog, kDontAsk)) Fail("\"Don't ask again\" starts checked");
+    HWND dontAsk = GetDlgItem(dialog, IDC_DONT_ASK);
+    if (Checked(dialog, IDC_DONT_ASK)) Fail("\"Don't ask again\" starts checked");
     if (step.m) {
       Ask(dontAsk, BM_CLICK);
-      if (!Checked(dialog, kDontAsk)) Fail("\"Don't ask again\" did not become checked");
+      if (!Checked(dialog, IDC_DONT_ASK)) Fail("\"Don't ask again\" did not become checked");
     }
     switch (step.n) {
       case AnswerYes: Ask(GetDlgItem(dialog, IDOK), BM_CLICK); break;
@@ -989,13 +985,13 @@ class CaseRun {
     std::vector<Entry> entries = ListEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
       bool wanted = std::find(names.begin(), names.end(), entries[i].name) != names.end();
-      Send(Control(kMemberList), LB_SETSEL, wanted ? TRUE : FALSE, static_cast<LPARAM>(i), nullptr);
+      Send(Control(IDC_MEMBER_LIST), LB_SETSEL, wanted ? TRUE : FALSE, static_cast<LPARAM>(i), nullptr);
     }
   }
 
   void DoListCount(const Step& step) {
     if (!SettleTo(Now::Idle, "about to count the list")) return;
-    HWND list = Control(kMemberList);
+    HWND list = Control(IDC_MEMBER_LIST);
     LRESULT count = Ask(list, LB_GETCOUNT), selected = Ask(list, LB_GETSELCOUNT);
     if (count != step.n || selected != step.m)
       Fail("list of " + std::to_string(count) + " entries, " + std::to_string(selected) + " selected; expected " +
@@ -1011,26 +1007,26 @@ class CaseRun {
     for (const std::string& token : Split(step.a, ' ')) {
       if (token.empty()) continue;
       if (token.rfind("paths:", 0) == 0) {
-        bool checked = Checked(main_, kStoredPaths);
-        bool enabled = IsWindowEnabled(Control(kStoredPaths)) != 0;
+        bool checked = Checked(main_, IDC_STORED_PATHS);
+        bool enabled = IsWindowEnabled(Control(IDC_STORED_PATHS)) != 0;
         std::string actual = !enabled ? (checked ? "disabled-but-checked" : "disabled") : (checked ? "on" : "off");
         if ("paths:" + actual != token) Fail("\"Use Stored Paths\" is " + actual + ", expected " + token);
       } else if (token.rfind("policy:", 0) == 0) {
         std::string actual;
-        if (Checked(main_, kConfirm)) actual += "confirm";
-        if (Checked(main_, kOverwrite)) actual += actual.empty() ? "overwrite" : "+overwrite";
-        if (Checked(main_, kSkip)) actual += actual.empty() ? "skip" : "+skip";
+        if (Checked(main_, IDC_CONFIRM)) actual += "confirm";
+        if (Checked(main_, IDC_OVERWRITE)) actual += actual.empty() ? "overwrite" : "+overwrite";
+        if (Checked(main_, IDC_SKIP)) actual += actual.empty() ? "skip" : "+skip";
         if ("policy:" + actual != token) Fail("overwrite radio buttons: " + actual + ", expected " + token);
       } else if (token.rfind("select:", 0) == 0) {
         std::string actual;
-        if (Checked(main_, kSelectAll)) actual += "all";
-        if (Checked(main_, kUnselectAll)) actual += actual.empty() ? "none" : "+none";
+        if (Checked(main_, IDC_SELECT_ALL)) actual += "all";
+        if (Checked(main_, IDC_UNSELECT_ALL)) actual += actual.empty() ? "none" : "+none";
         if ("select:" + actual != token) Fail("selection radio buttons: " + actual + ", expected " + token);
       } else if (token.rfind("controls:", 0) == 0) {
         // The controls an extraction walk holds: the folder text, the list
         // and the radio buttons; "&Extract" and "E&xit" are never held.
         std::string actual;
-        for (int id : {kFolderEdit, kMemberList, kConfirm, kOverwrite, kSkip, kSelectAll, kUnselectAll}) {
+        for (int id : {IDC_EXTRACT_PATH, IDC_MEMBER_LIST, IDC_CONFIRM, IDC_OVERWRITE, IDC_SKIP, IDC_SELECT_ALL, IDC_UNSELECT_ALL}) {
           std::string state = IsWindowEnabled(Control(id)) ? "enabled" : "held";
           if (actual.empty()) actual = state;
           else if (actual != state) actual = "mixed";
@@ -1040,10 +1036,10 @@ class CaseRun {
       } else if (token == "focus:folder") {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
-        if (!GetGUIThreadInfo(process_.dwThreadId, &info) || info.hwndFocus != Control(kFolderEdit))
+        if (!GetGUIThreadInfo(process_.dwThreadId, &info) || info.hwndFocus != Control(IDC_EXTRACT_PATH))
           Fail("the focus is not in the folder text");
-        LRESULT selection = Ask(Control(kFolderEdit), EM_GETSEL);
-        LRESULT length = static_cast<LRESULT>(TextOf(Control(kFolderEdit)).size());
+        LRESULT selection = Ask(Control(IDC_EXTRACT_PATH), EM_GETSEL);
+        LRESULT length = static_cast<LRESULT>(TextOf(Control(IDC_EXTRACT_PATH)).size());
         if (LOWORD(selection) != 0 || HIWORD(selection) != length)
           Fail("folder text selection " + std::to_string(LOWORD(selection)) + ".." +
                std::to_string(HIWORD(selection)) + ", expected all of " + std::to_string(length));
@@ -1076,7 +1072,7 @@ class CaseRun {
   // replaces the "Extracting: " texts, does, as does a window it opens.
   void DoKey(const Step& step) {
     if (!SettleTo(Now::Idle, "about to press a key")) return;
-    std::string before = TextOf(Control(kStatusLine));
+    std::string before = TextOf(Control(IDC_STATUS));
     HWND target = Control(step.m);
     PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(step.n), 1);
     PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(step.n), 0xC0000001);
@@ -1084,7 +1080,7 @@ class CaseRun {
       if (Exited() || TimedOut()) return;
       DWORD_PTR result;
       std::wstring text(600, L'\0');
-      if (SendMessageTimeoutW(Control(kStatusLine), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+      if (SendMessageTimeoutW(Control(IDC_STATUS), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
                               SMTO_NORMAL, 200, &result)) {
         std::string status = Utf8(text.substr(0, result));
         if (status != before && status.rfind("Extracting: ", 0) != 0) break;
@@ -1424,7 +1420,7 @@ class UnmanagedWindows {
 int TimeExtraction(const std::string& program, const std::string& archive, const std::string& bin,
                    const std::string& data) {
   Case c = MakeCase(program, "timing", "timed-extraction", archive,
-                    {Start(), State("paths:on"), Click(kOverwrite), Extract(),
+                    {Start(), State("paths:on"), Click(IDC_OVERWRITE), Extract(),
                      Status("CRC validation passed on all file( s )... extraction successful"), Exit()});
   c.timeoutSeconds = 3600;
   c.checkTree = false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "control_ids.h"
+
 namespace sfxdriver {
 
 // What both programs say of a damaged archive: a message box on every walk
