@@ -30,17 +30,14 @@ ctest --test-dir "$build" -R 'arj_methods_make_archives|arj_make_fuzz_seeds|lzh_
 arj_seeds=$build/test_data/arj_seeds
 method_seeds=$build/test_data/arj_methods/seeds
 lzh_seeds=$build/test_data/lzh_seeds
-targets=(
-  "fuzz_arj_walk $arj_seeds"
-  "fuzz_static_huffman $method_seeds"
-  "fuzz_arj_method4 $method_seeds"
-  "fuzz_lzh_walk $lzh_seeds"
-  "fuzz_lh1 $lzh_seeds"
-  "fuzz_lzh_huffman $lzh_seeds"
-  "fuzz_lz5 $lzh_seeds"
-  "fuzz_lzs $lzh_seeds"
-  "fuzz_path_checks $arj_seeds"
-)
+# Each decoding target also as the stubs build their loops (_stub_loops).
+targets=("fuzz_path_checks $arj_seeds")
+for entry in "fuzz_arj_walk $arj_seeds" "fuzz_static_huffman $method_seeds" "fuzz_arj_method4 $method_seeds" \
+             "fuzz_lzh_walk $lzh_seeds" "fuzz_lh1 $lzh_seeds" "fuzz_lzh_huffman $lzh_seeds" "fuzz_lz5 $lzh_seeds" \
+             "fuzz_lzs $lzh_seeds"; do
+  read -r target seeds <<< "$entry"
+  targets+=("$target $seeds" "${target}_stub_loops $seeds")
+done
 
 status=0
 printf '%-22s %12s %10s %8s\n' target executions 'exec/s' corpus

@@ -20,16 +20,7 @@ gtest_discover_tests(arj_method_conformance DISCOVERY_TIMEOUT 60
                                 FIXTURES_REQUIRED arj_methods_data)
 
 # The same over the stubs' loops (tests/support/stub_loops.cmake).
-add_executable(arj_method_tests_stub_loops arj_method4_test.cpp huffman_member.cpp)
-add_executable(arj_method_conformance_stub_loops arj_method_conformance_test.cpp)
-foreach(target arj_method_tests_stub_loops arj_method_conformance_stub_loops)
-  target_link_libraries(${target} PRIVATE merovin_hooks_stub_loops poradex_hooks_stub_loops sfx_native_walk
-                        GTest::gtest GTest::gtest_main)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${target} PRIVATE SFX_STUB_LOOPS)
-endforeach()
-gtest_discover_tests(arj_method_tests_stub_loops DISCOVERY_TIMEOUT 60 TEST_PREFIX "stub_loops/"
-                     PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data")
-gtest_discover_tests(arj_method_conformance_stub_loops DISCOVERY_TIMEOUT 60 TEST_PREFIX "stub_loops/"
-                     PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data"
-                                FIXTURES_REQUIRED arj_methods_data)
+sfx_stub_loops_test(arj_method_tests_stub_loops SOURCES arj_method4_test.cpp huffman_member.cpp
+  LIBS merovin_hooks_stub_loops poradex_hooks_stub_loops sfx_native_walk)
+sfx_stub_loops_test(arj_method_conformance_stub_loops SOURCES arj_method_conformance_test.cpp
+  LIBS merovin_hooks_stub_loops sfx_native_walk FIXTURE arj_methods_data)

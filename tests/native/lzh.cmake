@@ -23,16 +23,8 @@ gtest_discover_tests(lzh_conformance DISCOVERY_TIMEOUT 60
 
 # The decoders' tests and the conformance over the stubs' loops
 # (tests/support/stub_loops.cmake).
-add_executable(lzh_decoder_tests_stub_loops lzh_lh1_test.cpp lzh_huffman_test.cpp lzh_larc_test.cpp
-               lzh_window_start_test.cpp)
-add_executable(lzh_conformance_stub_loops lzh_conformance_test.cpp)
-foreach(target lzh_decoder_tests_stub_loops lzh_conformance_stub_loops)
-  target_link_libraries(${target} PRIVATE poradex_hooks_stub_loops sfx_native_walk GTest::gtest GTest::gtest_main)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${target} PRIVATE SFX_STUB_LOOPS)
-endforeach()
-gtest_discover_tests(lzh_decoder_tests_stub_loops DISCOVERY_TIMEOUT 60 TEST_PREFIX "stub_loops/"
-                     PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data")
-gtest_discover_tests(lzh_conformance_stub_loops DISCOVERY_TIMEOUT 60 TEST_PREFIX "stub_loops/"
-                     PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data"
-                                FIXTURES_REQUIRED lzh_data)
+sfx_stub_loops_test(lzh_decoder_tests_stub_loops
+  SOURCES lzh_lh1_test.cpp lzh_huffman_test.cpp lzh_larc_test.cpp lzh_window_start_test.cpp
+  LIBS poradex_hooks_stub_loops sfx_native_walk)
+sfx_stub_loops_test(lzh_conformance_stub_loops SOURCES lzh_conformance_test.cpp
+  LIBS poradex_hooks_stub_loops sfx_native_walk FIXTURE lzh_data)

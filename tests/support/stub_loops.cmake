@@ -23,3 +23,19 @@ if(NOT SFX_WINDOWS)
   sfx_stub_loops_library(merovin_hooks_stub_loops sfx_huffman sfx_arj merovin_hooks)
   sfx_stub_loops_library(poradex_hooks_stub_loops sfx_huffman sfx_lzh poradex_hooks)
 endif()
+
+# sfx_stub_loops_test(NAME SOURCES... LIBS... [FIXTURE fixture]): a GoogleTest
+# program over the stubs' loops, its tests named stub_loops/...; LIBS are
+# the stub-loops libraries and what else it links.
+function(sfx_stub_loops_test name)
+  cmake_parse_arguments(TEST "" "FIXTURE" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${TEST_SOURCES})
+  target_link_libraries(${name} PRIVATE ${TEST_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE SFX_STUB_LOOPS)
+  set(properties ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data")
+  if(TEST_FIXTURE)
+    list(APPEND properties FIXTURES_REQUIRED ${TEST_FIXTURE})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "stub_loops/" PROPERTIES ${properties})
+endfunction()

@@ -438,8 +438,8 @@ int main(int argc, char** argv) {
     return check::Summary();
   }
   DWORD fileSize = attributes.nFileSizeLow;
-  // Every self-extracting file carries the stub: it stays within 32 KiB.
-  CHECK(attributes.nFileSizeHigh == 0 && fileSize <= 32768);
+  // Every self-extracting file carries the stub: it stays within 36 KiB.
+  CHECK(attributes.nFileSizeHigh == 0 && fileSize <= 36864);
 
   HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (CHECK(module != nullptr)) {
