@@ -112,9 +112,24 @@ void BuildPositionTables(Lh1PositionTables& tables) {
 
 // Keeps at least 8 bits pending, each input byte entering most significant
 // bit first just below the bits already there. Refilling up to 32 bits at
-// a time keeps the test out of most bit reads.
+// a time keeps the test out of most bit reads. Inside the input chunk the
+// bytes come in one load; the part of the next byte it leaves below the
+// pending bits are that byte's true bits, which its own refill puts there
+// again.
 void RefillBits(Lh1Input& input) {
   if (input.bitCount >= 8) return;
+  ArchiveInput& bytes = *input.bytes;
+  uint32_t next = static_cast<uint32_t>(bytes.position) + 1;
+  if (next + 4 <= bytes.filled) {
+    uint32_t word;
+    memcpy(&word, bytes.buffer + next, 4);
+    input.bitBuffer |= __builtin_bswap32(word) >> input.bitCount;
+    uint32_t taken = (32 - input.bitCount) >> 3;
+    bytes.position = static_cast<uint16_t>(bytes.position + taken);
+    bytes.remaining -= taken;
+    input.bitCount += 8 * taken;
+    return;
+  }
   do {
     input.bitBuffer |= static_cast<uint32_t>(TakeArchiveByte(*input.bytes)) << (24 - input.bitCount);
     input.bitCount += 8;
