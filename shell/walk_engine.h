@@ -42,11 +42,10 @@ struct MemberPlan {
   // archive start for its first header).
   WalkOutcome stop;
   int64_t stopPosition;
-  // Room for what a later rule will need to know of the members planned
-  // before (a file and a folder of one name): the plan is the walk's, not
-  // the member's, so the engine may keep it across members.
 };
 
+// Lives for one whole walk, so that a rule that depends on what earlier
+// members made (a file and a folder of one name) can keep its record here.
 struct WalkEngine {
   // Set by the driver before the first NextPlan.
   bool storedPaths;

@@ -103,8 +103,19 @@ bool WriteOutput(OutputFile* output, const void* bytes, uint32_t count) {
   return false;
 }
 
-bool FinishOutput(OutputFile* output) {
+bool CloseOutputEarly(OutputFile* output) {
   if (output->file == kInvalidFile) return false;
+  bool closed = CloseFileHandle(output->file);
+  uint32_t error = LastSystemError();
+  output->file = kInvalidFile;
+  if (closed) return true;
+  ComplainOfError(output->path, error, OutputExisted(output->path), output->complaint, sizeof output->complaint);
+  AbandonOutput(output);
+  return false;
+}
+
+bool FinishOutput(OutputFile* output) {
+  if (output->file == kInvalidFile && output->temporary[0] == 0) return false;
   // What took the output's name while the work went on is judged again: a
   // rename would put the file in the place of a device node too.
   if (!CheckOutputPath(output->path, output->complaint, sizeof output->complaint)) {
@@ -112,7 +123,7 @@ bool FinishOutput(OutputFile* output) {
     return false;
   }
   bool existed = OutputExisted(output->path);
-  bool closed = CloseFileHandle(output->file);
+  bool closed = output->file == kInvalidFile || CloseFileHandle(output->file);
   uint32_t error = LastSystemError();
   output->file = kInvalidFile;
   if (closed && ReplaceWith(output->temporary, output->path)) {

@@ -28,7 +28,12 @@ bool CheckOutputPath(const char* path, char* complaint, int capacity);
 bool BeginOutput(const char* path, bool executable, OutputFile* output);
 // False, with the complaint, when the system took less than all of it.
 bool WriteOutput(OutputFile* output, const void* bytes, uint32_t count);
-// Closes the temporary and puts it in the output's place; on failure the
+// Closes the temporary early, so that what was written can be read back
+// (and checked) before FinishOutput or AbandonOutput; false when the close
+// failed, with the complaint.
+bool CloseOutputEarly(OutputFile* output);
+// Closes the temporary (unless it was closed early) and puts it in the
+// output's place; on failure the
 // temporary is removed and the complaint says why.
 bool FinishOutput(OutputFile* output);
 // Removes the temporary; what was at the output stays as it was.

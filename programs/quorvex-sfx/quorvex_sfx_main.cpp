@@ -11,6 +11,8 @@
 #include "command_line.h"
 #include "console.h"
 #include "output_file.h"
+#include "pack_command.h"
+#include "pe_signature.h"
 #include "progress.h"
 #include "stub_locate.h"
 
@@ -229,6 +231,7 @@ bool WriteSelfExtractor(const SfxProgram& program, const char* archive, uint64_t
 }
 
 int RunMake(const ParsedCommand& parsed) {
+  if (MakeIsPacking(parsed)) return RunPackCommand(parsed, true);
   const char* archive = parsed.operands[0];
   const char* out = OptionValue(parsed, "--output");
   bool force = HasOption(parsed, "--force");
@@ -269,10 +272,15 @@ int RunTest(const ParsedCommand& parsed) {
   const char* path = parsed.operands[0];
   ArchivePlace place;
   int status = kBadInput;
-  if (!Place(path, false, &place, &status)) return status;
-  PrintPlace(path, place);
+  bool placed = Place(path, false, &place, &status);
+  if (placed) PrintPlace(path, place);
+  // Said even where no archive is found: a stub signed before its archive
+  // was appended is one reason for that.
+  bool signatureSound = PrintSignature(path, placed ? place.archiveStart : 0);
+  if (!placed) return status;
   ArchiveVerdict verdict;
-  return Verify(path, place, &verdict);
+  status = Verify(path, place, &verdict);
+  return status == kAllGood && !signatureSound ? kMemberFails : status;
 }
 
 int RunList(const ParsedCommand& parsed) {
@@ -297,19 +305,24 @@ void PrintVersion() {
   printf("%s stub (%s): %u bytes\n", kPoradex.name, kPoradex.format, kPoradex.stubBytes);
 }
 
-const OptionRow kMakeOptions[] = {
-    {"--output", "-o", "OUT.exe", "the file to write (default: the archive's name with .exe)"},
-    {"--force", nullptr, nullptr, "write it even when a member would fail"},
-};
+int RunPack(const ParsedCommand& parsed) { return RunPackCommand(parsed, false); }
 
 const CommandRow kCommands[] = {
-    {"make", "ARCHIVE", "archive", 1, 1, kMakeOptions, sizeof kMakeOptions / sizeof kMakeOptions[0],
+    {"make", "ARCHIVE | FOLDER|FILE...", "archive", 1, kAnyCount, kMakeOptions, kMakeOptionCount,
      "make  checks every member of an ARJ or LZH archive the way the self-extractor\n"
      "      will read it and writes the stub (Merovin for ARJ, Poradex for LZH,\n"
      "      chosen by the archive's bytes) followed by the archive, by default to\n"
      "      the archive's name with .exe; nothing is written when a member would\n"
-     "      fail, unless --force\n",
+     "      fail, unless --force. Given folders and files instead, it packs them\n"
+     "      itself (Poradex with lh7 unless --method says otherwise) and writes\n"
+     "      the stub followed by that archive, after the same check\n",
      RunMake},
+    {"pack", "FOLDER|FILE...", "input", 1, kAnyCount, kPackOptions, kPackOptionCount,
+     "pack  packs folders and files into an LZH or ARJ archive (by the extension of\n"
+     "      -o), each folder named from its own name down, and checks it the way\n"
+     "      the self-extractor will read it; nothing is written when a member\n"
+     "      would fail\n",
+     RunPack},
     {"test", "FILE.exe", "file", 1, 1, nullptr, 0,
      "test  checks every member of a self-extracting file (or of an archive)\n", RunTest},
     {"list", "FILE.exe|ARCHIVE", "file", 1, 1, nullptr, 0,

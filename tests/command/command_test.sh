@@ -491,19 +491,18 @@ while IFS='|' read -r name line usage arguments; do
   read -r -a words <<<"$arguments"
   expect "usage-$name" 2 "$line" "$usage" "Try 'quorvex-sfx" "!exit status:" -- "${words[@]}"
 done <<'CASES'
-none|quorvex-sfx: no command given|commands: make test list|
-unknown-command|quorvex-sfx: unknown command frobnicate|commands: make test list|frobnicate good.arj
-unknown-top-option|quorvex-sfx: unknown option --frob|commands: make test list|--frob
-unknown-option|quorvex-sfx make: unknown option --frob|usage: quorvex-sfx make ARCHIVE [-o OUT.exe] [--force]|make good.arj --frob
+none|quorvex-sfx: no command given|commands: make pack test list|
+unknown-command|quorvex-sfx: unknown command frobnicate|commands: make pack test list|frobnicate good.arj
+unknown-top-option|quorvex-sfx: unknown option --frob|commands: make pack test list|--frob
+unknown-option|quorvex-sfx make: unknown option --frob|usage: quorvex-sfx make ARCHIVE|make good.arj --frob
 missing-value|quorvex-sfx make: -o needs a value (OUT.exe)|usage: quorvex-sfx make ARCHIVE|make good.arj -o
 value-is-option|quorvex-sfx make: --output needs a value (OUT.exe), not the option --force|usage: quorvex-sfx make|make good.arj --output --force
 empty-value|quorvex-sfx make: --output needs a value (OUT.exe)|usage: quorvex-sfx make|make good.arj --output=
 given-twice|quorvex-sfx make: -o is given twice|usage: quorvex-sfx make|make good.arj -o a.exe -o b.exe
-two-archives|quorvex-sfx make: one archive only: good.lzh is one too many|usage: quorvex-sfx make|make good.arj good.lzh
 no-archive|quorvex-sfx make: no archive given|usage: quorvex-sfx make|make -o out.exe
 test-two|quorvex-sfx test: one file only: good.lzh is one too many|usage: quorvex-sfx test FILE.exe|test good.arj good.lzh
 list-none|quorvex-sfx list: no file given|usage: quorvex-sfx list FILE.exe|list
-help-unknown|quorvex-sfx: no command named frobnicate|commands: make test list|help frobnicate
+help-unknown|quorvex-sfx: no command named frobnicate|commands: make pack test list|help frobnicate
 CASES
 expect_absent usage-given-twice-nothing a.exe
 # What the options say: --output=, a value attached to -o, and -- before
@@ -536,8 +535,10 @@ expect test-missing 2 "cannot open missing.exe: $no_such_file" -- test missing.e
 expect list-missing 2 "cannot open missing.lzh: $no_such_file" -- list missing.lzh
 expect make-missing 2 "cannot open missing.arj: $no_such_file" -- make missing.arj
 expect_absent make-missing-nothing missing.exe
-expect make-not-archive 2 "text.txt is not an ARJ or LZH archive" -- make text.txt -o text.exe
-expect_absent make-not-archive-nothing text.exe
+# A file that is no archive, like two archives, is packed (pack_test.sh
+# tests packing).
+expect make-not-archive 0 "wrote text.exe: Poradex + 1 members" -- make text.txt -o text.exe
+rm -f text.exe
 expect make-over-itself 2 "would overwrite the archive itself" -- make good.arj -o ./good.arj
 # The output is checked before the archive is: no verdict is printed.
 expect make-unwritable 2 "cannot write no-such-folder/out.exe: $no_such_folder" "!ARJ archive, for Merovin" \

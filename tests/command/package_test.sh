@@ -11,14 +11,8 @@
 set -uo pipefail
 kind=${1:?usage: package_test.sh deb|zip|install BUILD_DIR STUB_DIR WORK_DIR}
 build=${2:?} stubs=${3:?} work=${4:?}
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/test_report.sh"
+begin_work "$work"
 
 # same_stubs FOLDER: FOLDER holds both stubs as built.
 same_stubs() {

@@ -9,14 +9,8 @@
 set -uo pipefail
 one=${1:?usage: reproducible_test.sh RELEASE_DIR OTHER_RELEASE_DIR WINDOWS_BUILD_DIR WORK_DIR}
 two=${2:?} windows=${3:?} work=${4:?}
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/test_report.sh"
+begin_work "$work"
 
 # same NAME FILE OTHER: the same bytes; where they differ, the first offset.
 same() {

@@ -217,6 +217,43 @@ TEST(PathTextTest, PathLeavesFolderRefusesParentsDevicesColonsAndReservedCharact
   for (const LeaveCase& c : cases) EXPECT_EQ(PathLeavesFolder(c.name), c.leaves) << "name \"" << Shown(c.name) << "\"";
 }
 
+struct RefusalCase {
+  const char16_t* name;
+  NameRule rule;
+  const char16_t* part;  // the units the rule refuses
+};
+
+// The first part that leads out is the one named, wherever it stands.
+TEST(PathTextTest, RefusalNamesTheRuleAndThePart) {
+  const RefusalCase cases[] = {
+      {u"docs/readme.txt", NameAccepted, u""},
+      {u"a/../b", NameLeadsUp, u".."},
+      {u"a/.. . /b", NameLeadsUp, u".. . "},
+      {u"sub/Con .txt", NameNamesDevice, u"Con"},
+      {u"lpt\u00b2.txt", NameNamesDevice, u"lpt\u00b2"},
+      {u"x/CONOUT$", NameNamesDevice, u"CONOUT$"},
+      {u"C:\\x", NameHoldsColon, u":"},
+      {u"dir/what?", NameHoldsReserved, u"?"},
+      {u"say\"hi\"", NameHoldsReserved, u"\""},
+      {u"line\u001f", NameHoldsControl, u"\u001f"},
+      // A component is judged when it ends, a character where it stands.
+      {u"con/a?b", NameNamesDevice, u"con"},
+      {u"a?b/con", NameHoldsReserved, u"?"},
+      {u"../a:b", NameLeadsUp, u".."},
+  };
+  for (const RefusalCase& c : cases) {
+    NameRefusal refusal = FindLeavingPart(c.name);
+    EXPECT_EQ(refusal.rule, c.rule) << Shown(c.name);
+    EXPECT_EQ(std::u16string(c.name).substr(refusal.start, refusal.length), c.part) << Shown(c.name);
+  }
+  const std::u16string n256(256, u'n');
+  NameRefusal overlong = FindOverlongPart((u"dir/" + n256 + u". \\x").c_str());
+  EXPECT_EQ(overlong.rule, NameOverlongPart);
+  EXPECT_EQ(overlong.start, 4);
+  EXPECT_EQ(overlong.length, 258);
+  EXPECT_EQ(FindOverlongPart(u"short/name").rule, NameAccepted);
+}
+
 struct MemberPathCase {
   const char16_t* folder;
   const char16_t* name;

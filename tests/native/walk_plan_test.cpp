@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,42 +180,29 @@ struct StopCase {
   const char* message;  // recorded at once; null for none
 };
 
-Bytes ArjBytes(const fx::Archive& archive, fx::Layout* layout) { return fx::BuildArchive(archive, layout); }
-
 std::vector<StopCase> StopCases() {
   std::vector<StopCase> cases;
-  fx::Layout layout;
-  fx::Archive arj;
-  arj.members = {fx::StoredMember("a.txt", "a"), fx::StoredMember("b.txt", "b"), fx::StoredMember("c.txt", "c")};
-  Bytes plain = ArjBytes(arj, &layout);
-  cases.push_back({"ARJ end", plain, &kMerovinHooks, WalkEnd, 3, static_cast<int64_t>(layout.endMarkerOffset), nullptr});
-
-  fx::Archive garbled = arj;
-  garbled.members[2].flags = 0x11;
-  Bytes garbledBytes = ArjBytes(garbled, &layout);
-  cases.push_back({"ARJ garbled third", garbledBytes, &kMerovinHooks, WalkGarbled, 2,
-                   static_cast<int64_t>(layout.headerOffsets[2]), "Password encrypted!"});
-  fx::Archive garbledMain = arj;
-  garbledMain.flags = 0x11;
-  cases.push_back({"ARJ garbled main header", ArjBytes(garbledMain, &layout), &kMerovinHooks, WalkGarbled, 0, 0,
-                   "Password encrypted!"});
-
-  fx::Archive split = arj;
-  split.members[1].flags = 0x14;
-  Bytes splitBytes = ArjBytes(split, &layout);
-  cases.push_back({"ARJ split second", splitBytes, &kMerovinHooks, WalkSplitVolume, 1,
-                   static_cast<int64_t>(layout.headerOffsets[1]), "Multi-volume archives are not supported"});
-
-  fx::Archive unnamed = arj;
-  unnamed.members[1].name = "";
-  Bytes unnamedBytes = ArjBytes(unnamed, &layout);
-  cases.push_back({"ARJ empty name", unnamedBytes, &kMerovinHooks, WalkNoName, 1,
-                   static_cast<int64_t>(layout.headerOffsets[1]), "Error retreiving filename."});
-
-  Bytes damaged = ArjBytes(arj, &layout);
-  damaged[layout.headerOffsets[2] + 40] ^= 0xFF;  // inside the third basic header: its CRC disagrees
-  cases.push_back({"ARJ damaged third header", damaged, &kMerovinHooks, WalkDamaged, 2,
-                   static_cast<int64_t>(layout.headerOffsets[2]), nullptr});
+  // Three stored ARJ members, changed so that the walk stops at the
+  // header of member `at` (-1: the main header, the end marker past the last).
+  auto addArj = [&](const char* what, const std::function<void(fx::Archive&)>& change, WalkOutcome stop, int at,
+                    const char* message) {
+    fx::Archive arj;
+    arj.members = {fx::StoredMember("a.txt", "a"), fx::StoredMember("b.txt", "b"), fx::StoredMember("c.txt", "c")};
+    change(arj);
+    fx::Layout layout;
+    Bytes bytes = fx::BuildArchive(arj, &layout);
+    // A byte inside the basic header changed: its CRC disagrees.
+    if (stop == WalkDamaged) bytes[layout.headerOffsets[at] + 40] ^= 0xFF;
+    size_t position = at < 0 ? 0 : at < 3 ? layout.headerOffsets[at] : layout.endMarkerOffset;
+    cases.push_back({what, bytes, &kMerovinHooks, stop, at < 0 ? 0 : at, static_cast<int64_t>(position), message});
+  };
+  addArj("ARJ end", [](fx::Archive&) {}, WalkEnd, 3, nullptr);
+  addArj("ARJ garbled third", [](fx::Archive& a) { a.members[2].flags = 0x11; }, WalkGarbled, 2, "Password encrypted!");
+  addArj("ARJ garbled main header", [](fx::Archive& a) { a.flags = 0x11; }, WalkGarbled, -1, "Password encrypted!");
+  addArj("ARJ split second", [](fx::Archive& a) { a.members[1].flags = 0x14; }, WalkSplitVolume, 1,
+         "Multi-volume archives are not supported");
+  addArj("ARJ empty name", [](fx::Archive& a) { a.members[1].name = ""; }, WalkNoName, 1, "Error retreiving filename.");
+  addArj("ARJ damaged third header", [](fx::Archive&) {}, WalkDamaged, 2, nullptr);
 
   Member one = Stored("one.txt", "1"), two = Stored("two.txt", "22");
   size_t second = MemberBytes(one).size();

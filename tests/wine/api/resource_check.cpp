@@ -39,27 +39,27 @@ const std::vector<DialogRow>& ExpectedDialogs() {
   static const std::vector<DialogRow> dialogs = {
       {"MAINDIALOG", 0x90CA0844, 4, 17, 285, 208, "Quorvex SFX Pro Editon...", "",
        {
-           {IDC_EXTRACT_PATH, "edit", "", 60, 12, 209, 12, 0x50800080},
-           {IDC_STORED_PATHS, "button", "Use S&tored Paths", 97, 25, 73, 15, 0x50010003},
+           {IDC_EXTRACT_PATH, "edit", "", 62, 12, 207, 12, 0x50800080},
+           {IDC_STORED_PATHS, "button", "Use S&tored Paths", 97, 25, 80, 15, 0x50010003},
            {IDC_MEMBER_LIST, "listbox", "", 13, 44, 257, 77, 0x50B1008B},
-           {-1, "button", "Existing File(s)", 15, 125, 110, 58, 0x50000007},
-           {IDC_CONFIRM, "button", "&Confirm before overwriting", 23, 138, 96, 9, 0x50010009},
-           {IDC_OVERWRITE, "button", "&Overwrite (don't ask)", 23, 152, 85, 10, 0x50010009},
+           {-1, "button", "Existing File(s)", 15, 125, 122, 58, 0x50000007},
+           {IDC_CONFIRM, "button", "&Confirm before overwriting", 23, 138, 110, 9, 0x50010009},
+           {IDC_OVERWRITE, "button", "&Overwrite (don't ask)", 23, 152, 95, 10, 0x50010009},
            {IDC_SKIP, "button", "&Skip (don't extract)", 23, 167, 87, 10, 0x50010009},
-           {-1, "button", "File Selection", 134, 125, 134, 29, 0x50020027},
-           {IDC_SELECT_ALL, "button", "Select &All", 144, 138, 54, 9, 0x50010009},
-           {IDC_UNSELECT_ALL, "button", "&Unselect All", 203, 137, 59, 9, 0x50010009},
-           {IDOK, "button", "&Extract", 153, 163, 43, 19, 0x50010000},
-           {IDCANCEL, "button", "E&xit", 207, 163, 44, 19, 0x50010000},
-           {IDC_PATH_LABEL, "static", "Extract &Path:", 12, 14, 44, 8, 0x50020000},
-           {IDC_STATUS, "edit", "", 0, 195, 284, 13, 0x50810800},
+           {-1, "button", "File Selection", 143, 125, 127, 29, 0x50020027},
+           {IDC_SELECT_ALL, "button", "Select &All", 150, 138, 54, 9, 0x50010009},
+           {IDC_UNSELECT_ALL, "button", "&Unselect All", 208, 137, 59, 9, 0x50010009},
+           {IDOK, "button", "&Extract", 162, 163, 43, 19, 0x50010000},
+           {IDCANCEL, "button", "E&xit", 216, 163, 44, 19, 0x50010000},
+           {IDC_PATH_LABEL, "static", "Extract &Path:", 12, 14, 48, 8, 0x50020000},
+           {IDC_STATUS, "edit", "", 0, 195, 284, 12, 0x50810800},
        }},
       {"FILEEXIST", 0x90C800C0, 13, 19, 194, 56, "Confirm overwrite of...", "",
        {
            {IDOK, "button", "&Yes", 42, 39, 50, 14, 0x50010001},
            {IDCANCEL, "button", "&No", 100, 39, 50, 14, 0x50010000},
            {IDC_PROMPT_TEXT, "edit", "", 10, 4, 177, 16, 0x50000805},
-           {IDC_DONT_ASK, "button", "Don't &ask again", 67, 24, 65, 12, 0x50010003},
+           {IDC_DONT_ASK, "button", "Don't &ask again", 60, 24, 75, 12, 0x50010003},
        }},
       {"PWD", 0x90C000C0, 0, 0, 94, 16, "Enter Password...", "bordlg",
        {
@@ -340,9 +340,14 @@ void CheckManifest(HMODULE module, const ProgramRow& program) {
   if (!CHECK(manifest.bytes != nullptr)) return;
   std::string text(reinterpret_cast<const char*>(manifest.bytes), manifest.size);
   CHECK(text.find("<requestedExecutionLevel level=\"asInvoker\"") != std::string::npos);
-  // A dependency (the version-6 common controls) would change the look.
-  CHECK(text.find("dependency") == std::string::npos);
-  CHECK(text.find("Common-Controls") == std::string::npos);
+  // Visual styles, per-monitor DPI awareness with the older systems'
+  // fallback, Windows 7 to 11, and paths beyond MAX_PATH.
+  for (const char* wanted :
+       {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", ">true/pm</dpiAware>",
+        ">PerMonitorV2, PerMonitor</dpiAwareness>", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+        "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", ">true</longPathAware>"})
+    if (!CHECK(text.find(wanted) != std::string::npos)) printf("  the manifest lacks %s\n", wanted);
 }
 
 // ---- The PE image itself ----

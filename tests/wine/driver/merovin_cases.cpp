@@ -4,26 +4,17 @@
 // program's current directory), "$OUTSLASH" the same written with "/".
 #include <windows.h>
 
-#include "sfx_driver.h"
+#include "case_tables.h"
 
 namespace sfxdriver {
 namespace {
 
 const char* const kNoArchive = "Couldn't find attached archive.\rSyntax: COPY /b Merovin.exe + MyArc.arj MyArc.exe";
 const char* const kNoArchiveCaption = "Quorvex Arj SFX";
-const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
-const char* const kFailed = "The remaining hilited file( s ) failed CRC validation";
-const char* const kVolumeText = "Multi-volume archives are not supported";
 
-// Times of the source files (make_wine_data.sh sets them in UTC; arj on
-// Linux marks its members as made on a Unix host and stores the Unix time).
-const char* const kSummer = "utc:2023-07-14 09:26:54";
+// Times of the source files besides kSummer.
 const char* const kWinter = "utc:2024-01-05 17:03:10";
 const char* const kOld = "utc:1999-12-31 23:59:58";
-// The fixture writer's members say DOS host: their stamp is a DOS stamp in
-// local time.
-const char* const kFixture = "dos:2024-03-15 12:34:56";
-
 
 Case Make(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
   return MakeCase("Merovin", group, name, archive, std::move(steps));
@@ -43,11 +34,6 @@ std::vector<Step> PlainWritten(const std::string& folder = "") {
   std::string prefix = folder.empty() ? "" : folder + "\\";
   return {Written(prefix + "a.txt", "src:plain/a.txt", kSummer), Written(prefix + "b.txt", "src:plain/b.txt", kWinter),
           Written(prefix + "c.txt", "src:plain/c.txt", kOld)};
-}
-
-std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& more) {
-  first.insert(first.end(), more.begin(), more.end());
-  return first;
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 // names in an 8-bit code page follow the system's OEM code page.
 #include <utility>
 
-#include "sfx_driver.h"
+#include "case_tables.h"
 
 namespace sfxdriver {
 namespace {
 
-const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
-const char* const kFailed = "The remaining hilited file( s ) failed CRC validation";
-const char* const kSummer = "utc:2023-07-14 09:26:54";  // arj on Linux: the Unix time
 const char* const kLzhDos = "dos:2023-07-14 09:26:54";  // the Java library at levels 0 and 1
-const char* const kFixture = "dos:2024-03-15 12:34:56";
 
 Case Merovin(const char* group, const char* name, const char* archive, std::vector<Step> steps) {
   return MakeCase("Merovin", group, name, archive, std::move(steps));
@@ -33,11 +29,6 @@ std::vector<Step> Guards() {
   return {Seed("guard.txt", "guard\r\n"), Seed("d1/guard.txt", "guard one\r\n")};
 }
 std::vector<Step> GuardsUntouched() { return {Untouched("guard.txt"), Untouched("d1/guard.txt")}; }
-
-std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& more) {
-  first.insert(first.end(), more.begin(), more.end());
-  return first;
-}
 
 // Where the members of escaping-names would land were they not kept inside.
 std::vector<Step> NothingEscaped() {

@@ -2,7 +2,7 @@
 // script (tests/data/make_lzh_archives.py, run by make_wine_data.sh): the
 // same small tree, with folders and an empty folder, stored by every
 // method at every header level, all files stamped 2023-11-14 22:13:20 UTC.
-#include "sfx_driver.h"
+#include "case_tables.h"
 
 namespace sfxdriver {
 namespace {
@@ -10,7 +10,6 @@ namespace {
 const char* const kNoArchive =
     "Couldn't find attached archive.\rSyntax: COPY /b Poradex.exe + MyArc.lzh/lha MyArc.exe";
 const char* const kNoArchiveCaption = "Quorvex Lha SFX";
-const char* const kPassed = "CRC validation passed on all file( s )... extraction successful";
 
 // Levels 0 and 1 carry a DOS stamp (made in UTC, so it shows the UTC time
 // and the program reads it as local time); level 2 a Unix time.

@@ -10,12 +10,6 @@
 
 namespace sfxdriver {
 
-// What both programs say of a damaged archive: a message box on every walk
-// that meets the damage, and the status line after an extraction walk.
-const char* const kDamagedText = "The attached archive is damaged: what follows the damage cannot be read.";
-const char* const kDamagedCaption = "Archive error..";
-const char* const kDamagedStatus = "Extraction incomplete: the attached archive is damaged";
-
 // How the self-extracting file is put together from the built stub.
 enum class Shape {
   Bare,      // the stub alone
@@ -26,44 +20,47 @@ enum class Shape {
 };
 
 enum class Act {
-  Seed,          // before Start: a file in the output folder (a = path, b = bytes)
-  SeedDir,       // before Start: a folder in the output folder (a = path)
+  Seed,          // before Start: a file `path` in the output folder holding `bytes`
+  SeedDir,       // before Start: a folder `path` in the output folder
   Start,         // start the program and wait until it is idle or shows a window
-  Box,           // the next window is a message box: a = text, b = caption; press OK
-  Ask,           // the next window is the overwrite question: a = prompt; n = answer, m = tick
-  List,          // list entries and their selection: a = "+sel|-unsel|..."
+  Box,           // the next window is a message box of `text` and `caption`; press OK
+  Ask,           // the next window is the overwrite question of `text`: `answer`, after ticking `dontAskAgain`
+  List,          // the list's `entries` and their selection: "+sel|-unsel|..."
   ListSet,       // as List, but in any order (names the sort does not settle)
-  ListCount,     // n entries, m of them selected
-  State,         // check and radio states: a = tokens (see DoState in the runner); m = 1: while a window is open
-  FolderText,    // the folder edit holds a
-  Status,        // the status line holds a
-  Click,         // BM_CLICK on control n, then wait
-  ClickNow,      // BM_CLICK on control n while a window of the walk is open; it must return at once
+  ListCount,     // `count` entries, `selected` of them selected
+  State,         // check and radio states: `tokens` (see DoState in the runner), `whileOpen` a window of the walk
+  FolderText,    // the folder edit holds `text`
+  Status,        // the status line holds `text`
+  Click,         // BM_CLICK on `control`, then wait
+  ClickNow,      // BM_CLICK on `control` while a window of the walk is open; it must return at once
   Extract,       // press "&Extract" (BM_CLICK on IDOK), then wait
-  Key,           // key n posted to control m, then wait
-  SetFolder,     // type a into the folder edit
-  SetSel,        // LB_SETSEL: entry n selected (m = 1) or not (m = 0)
-  SelectOnly,    // the entries whose text is one of a ("name|name") selected, every other one not
+  Key,           // `key` posted to `control`, then wait
+  SetFolder,     // type `text` into the folder edit
+  SetSel,        // LB_SETSEL: entry `index` selected or not (`select`)
+  SelectOnly,    // the entries whose text is one of `entries` ("name|name") selected, every other one not
   Exit,          // press "E&xit"; the program must end with exit code 0
   CloseBox,      // close the main dialog with its close box; it must end with exit code 0
   Ended,         // the program must have ended (or end now) with exit code 0
-  Written,       // file a holds the bytes named by b and carries the stamp c ("dos:", "utc:" or "times:WRITE|ACCESS")
-  Untouched,     // file a still holds its seeded bytes and seeded time
-  Marked,        // file a of gigabytes: source b's size and marked regions, stamp c; then removed
-  Drop,          // file a, checked already, is removed to free the disk (a file of gigabytes)
-  Folder,        // folder a exists
-  WrittenTree,   // every file and folder under b (in the data folder) is under folder a; files with stamp c
-  StatusesSeen,  // at least n different "Extracting: " texts were seen while the walks ran
-  SharesSeen,    // at least n shares ("Extracting: ...  37%") were seen while the walks ran, each above the last
-  NoShares,      // no share was seen, in at least n samples of the status line
-  StopDuring,    // press "&Extract" (m = 1: pressed already), and once a share shows, post the way out n (StopBy);
-                 // the program must end early
+  Written,       // file `path` holds the bytes named by `source` and carries `stamp` ("dos:", "utc:" or
+                 // "times:WRITE|ACCESS")
+  Untouched,     // file `path` still holds its seeded bytes and seeded time
+  Marked,        // file `path` of gigabytes: source `source`'s size and marked regions, `stamp`; then removed
+  Drop,          // file `path`, checked already, is removed to free the disk (a file of gigabytes)
+  Folder,        // folder `path` exists
+  WrittenTree,   // every file and folder under `source` (in the data folder) is under folder `path`; files
+                 // with `stamp`
+  StatusesSeen,  // at least `count` different "Extracting: " texts were seen while the walks ran
+  SharesSeen,    // at least `count` shares ("Extracting: ...  37%") were seen while the walks ran, each above
+                 // the last
+  NoShares,      // no share was seen, in at least `count` samples of the status line
+  StopDuring,    // press "&Extract" (unless `walkRuns`: pressed already), and once a share shows, post the
+                 // way out `way`; the program must end early
   ExtractUntilShare,  // press "&Extract" and wait until a share shows; the walk still runs
-  AltKey,        // Alt and key n (an upper-case letter) pressed on the dialog: a control's mnemonic
-  PostNow,       // post the way out n (StopBy) at once, while a window of the walk is open
-  Timed,         // print how long the Start and Extract steps took (a = label)
-  MapDrive,      // before Start: folder a in the output folder is the root of the spare drive $DRIVE
-  Absent,        // nothing exists at the absolute path a ($OUT and the other names expanded)
+  AltKey,        // Alt and `key` (an upper-case letter) pressed on the dialog: a control's mnemonic
+  PostNow,       // post the way out `way` at once, while a window of the walk is open
+  Timed,         // print how long the Start and Extract steps took (`text` the label)
+  MapDrive,      // before Start: folder `path` in the output folder is the root of the spare drive $DRIVE
+  Absent,        // nothing exists at the absolute path `path` ($OUT and the other names expanded)
 };
 
 // Answers to the overwrite question.
@@ -72,11 +69,28 @@ enum Answer { AnswerYes = 1, AnswerNo = 2, AnswerClose = 3, AnswerEscape = 4 };
 // Ways out of the dialog posted while a member is written.
 enum StopBy { StopByExit = 1, StopByEscape = 2, StopByCloseBox = 3 };
 
+// One step's parameters, by name; a step reads those its Act names.
 struct Step {
   Act act;
-  std::string a, b, c;
-  int n = 0;
-  int m = 0;
+  std::string path;
+  std::string text;
+  std::string caption;
+  std::string entries;
+  std::string tokens;
+  std::string bytes;
+  std::string source;
+  std::string stamp;
+  int control = 0;
+  int key = 0;
+  int count = 0;
+  int selected = 0;
+  int index = 0;
+  bool select = false;
+  Answer answer = AnswerYes;
+  bool dontAskAgain = false;
+  StopBy way = StopByExit;
+  bool walkRuns = false;
+  bool whileOpen = false;
 };
 
 struct Case {

@@ -1,0 +1,97 @@
+#include "lzh_header_writer.h"
+
+#include "crc16.h"
+
+namespace {
+
+const uint8_t kHeaderCrcKind = 0x00;
+const uint8_t kNameKind = 0x01;
+const uint8_t kDirectoryKind = 0x02;
+const uint8_t kWindowsTimesKind = 0x41;
+const uint8_t kLargeSizesKind = 0x42;
+const uint8_t kDirectorySeparator = 0xFF;
+const uint8_t kUnixOsId = 'U';
+const uint8_t kFileAttribute = 0x20;
+const uint8_t kFolderAttribute = 0x10;
+const size_t kFixedBytes = 26;
+
+void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void SetLe(std::vector<uint8_t>& out, size_t at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Appends one extended header: kind, data, and room for the size of the
+// next one, which the following header (or nothing: 0) fills in.
+void PutExtended(std::vector<uint8_t>& out, uint8_t kind, const std::vector<uint8_t>& data) {
+  size_t size = 1 + data.size() + 2;
+  SetLe(out, out.size() - 2, size, 2);  // the previous size field
+  out.push_back(kind);
+  out.insert(out.end(), data.begin(), data.end());
+  PutLe(out, 0, 2);
+}
+
+const void* Crc16Table() {
+  static Crc16Tables table;
+  static bool built = false;
+  if (!built) {
+    BuildCrc16Table(&table);
+    built = true;
+  }
+  return &table;
+}
+
+}  // namespace
+
+std::vector<uint8_t> LzhLevel2Header(const LzhMemberRecord& member) {
+  const char* method = member.isFolder ? "-lhd-" : nullptr;
+  char methodId[6] = {'-', 'l', 'h', static_cast<char>(member.methodLetter), '-', 0};
+  if (method == nullptr) method = methodId;
+  bool large = LzhNeedsLargeSizes(member.originalSize) || LzhNeedsLargeSizes(member.compressedSize);
+
+  std::vector<uint8_t> out;
+  PutLe(out, 0, 2);  // the total, below
+  out.insert(out.end(), method, method + 5);
+  PutLe(out, member.compressedSize & 0xFFFFFFFFu, 4);
+  PutLe(out, member.originalSize & 0xFFFFFFFFu, 4);
+  PutLe(out, member.unixTime, 4);
+  out.push_back(member.isFolder ? kFolderAttribute : kFileAttribute);
+  out.push_back(2);
+  PutLe(out, member.dataCrc, 2);
+  out.push_back(kUnixOsId);
+  PutLe(out, 0, 2);  // the first extended header's size
+
+  PutExtended(out, kHeaderCrcKind, {0, 0});
+  size_t headerCrcAt = kFixedBytes + 1;
+  // A folder's whole path goes into the directory header, a file's folders.
+  size_t slash = member.path.rfind('/');
+  std::string folders = member.isFolder ? member.path : slash == std::string::npos ? "" : member.path.substr(0, slash);
+  std::string name = member.isFolder ? "" : slash == std::string::npos ? member.path : member.path.substr(slash + 1);
+  PutExtended(out, kNameKind, std::vector<uint8_t>(name.begin(), name.end()));
+  if (!folders.empty()) {
+    std::vector<uint8_t> directory;
+    for (char c : folders) directory.push_back(c == '/' ? kDirectorySeparator : static_cast<uint8_t>(c));
+    directory.push_back(kDirectorySeparator);
+    PutExtended(out, kDirectoryKind, directory);
+  }
+  std::vector<uint8_t> times;
+  PutLe(times, member.creationFileTime, 8);
+  PutLe(times, member.writeFileTime, 8);
+  PutLe(times, member.accessFileTime, 8);
+  PutExtended(out, kWindowsTimesKind, times);
+  if (large) {
+    std::vector<uint8_t> sizes;
+    PutLe(sizes, member.compressedSize, 8);
+    PutLe(sizes, member.originalSize, 8);
+    PutExtended(out, kLargeSizesKind, sizes);
+  }
+  // A total whose low byte is 0 would read as the archive's end to readers
+  // that look at the first byte alone: one byte of padding.
+  if ((out.size() & 0xFF) == 0) out.push_back(0);
+  SetLe(out, 0, out.size(), 2);
+  uint32_t crc = FoldCrc16(Crc16Table(), 0, out.data(), static_cast<int32_t>(out.size()));
+  SetLe(out, headerCrcAt, crc, 2);
+  return out;
+}
