@@ -24,17 +24,20 @@ if [ ! -x "$build/tests/fuzz/fuzz_lh1" ]; then
     -DSFX_SANITIZE=ON -DSFX_FUZZ=ON
   ninja -C "$build" -j6
 fi
-ctest --test-dir "$build" -R 'arj_methods_make_archives|arj_make_fuzz_seeds|lzh_make_fuzz_seeds|lzh_fixture_fuzz_seeds' \
+ctest --test-dir "$build" -R 'arj_methods_make_archives|arj_make_fuzz_seeds|lzh_make_fuzz_seeds|lzh_fixture_fuzz_seeds|lzh_member_fuzz_seeds' \
   > /dev/null
 
 arj_seeds=$build/test_data/arj_seeds
 method_seeds=$build/test_data/arj_methods/seeds
 lzh_seeds=$build/test_data/lzh_seeds
+member_seeds=$build/test_data/lzh_member_seeds
+no_seeds=$build/fuzz_campaign/no_seeds
+mkdir -p "$no_seeds"
 # Each decoding target also as the stubs build their loops (_stub_loops).
-targets=("fuzz_path_checks $arj_seeds")
+targets=("fuzz_path_checks $arj_seeds" "fuzz_pack_round_trip $no_seeds")
 for entry in "fuzz_arj_walk $arj_seeds" "fuzz_static_huffman $method_seeds" "fuzz_arj_method4 $method_seeds" \
-             "fuzz_lzh_walk $lzh_seeds" "fuzz_lh1 $lzh_seeds" "fuzz_lzh_huffman $lzh_seeds" "fuzz_lz5 $lzh_seeds" \
-             "fuzz_lzs $lzh_seeds"; do
+             "fuzz_lzh_walk $lzh_seeds" "fuzz_lh1 $member_seeds/lh1" "fuzz_lzh_huffman $member_seeds/lzh_huffman" \
+             "fuzz_lz5 $member_seeds/lz5" "fuzz_lzs $member_seeds/lzs"; do
   read -r target seeds <<< "$entry"
   targets+=("$target $seeds" "${target}_stub_loops $seeds")
 done
