@@ -226,8 +226,11 @@ void DescribeStop(const MemberPlan& stop, const ArchivePlace& place, const char*
   if (what == nullptr) return;
   char where[3 * kPathUnits + 96];
   DescribeStopPlace(stop, place, lastName, where, sizeof where);
-  snprintf(verdict->walkStopText, sizeof verdict->walkStopText, "%s, %s: the self-extractor %s and reads no further",
-           what, where, message.toldAtOnce ? "shows a message" : "says so");
+  // A place longer than half the line (a name thousands of folders deep) is
+  // cut there.
+  const int kMostPlaceBytes = static_cast<int>(sizeof verdict->walkStopText / 2);
+  snprintf(verdict->walkStopText, sizeof verdict->walkStopText, "%s, %.*s: the self-extractor %s and reads no further",
+           what, kMostPlaceBytes, where, message.toldAtOnce ? "shows a message" : "says so");
   verdict->walkStop = verdict->walkStopText;
 }
 
