@@ -19,6 +19,9 @@ struct Command {
 
 namespace {
 
+// How long a window seen after the way out may take to go with its program.
+const DWORD kTeardownMs = 2000;
+
 DWORD WINAPI SendCommand(void* context) {
   Command* command = static_cast<Command*>(context);
   DWORD_PTR result = 0;
@@ -204,6 +207,9 @@ bool ProgramRun::SettleTo(Now expected, const char* doing) {
 
 void ProgramRun::ExpectEnd(const char* doing) {
   Now now = Settle();
+  // A program that is ending may still show a window that goes with it; a
+  // window that waits for an answer keeps the program running.
+  if (now == Now::Dialog && WaitForSingleObject(process_.hProcess, kTeardownMs) == WAIT_OBJECT_0) now = Now::Exited;
   if (now == Now::Dialog) {
     failures_.Add(std::string("unexpected window ") + doing + ": " + DialogView(failures_).DescribeWindow(pending_));
     return;

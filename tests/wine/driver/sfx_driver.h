@@ -24,6 +24,7 @@ enum class Act {
   SeedDir,       // before Start: a folder `path` in the output folder
   Start,         // start the program and wait until it is idle or shows a window
   Box,           // the next window is a message box of `text` and `caption`; press OK
+  Boxes,         // press OK on every message box the program shows until it is idle, noting each
   Ask,           // the next window is the overwrite question of `text`: `answer`, after ticking `dontAskAgain`
   List,          // the list's `entries` and their selection: "+sel|-unsel|..."
   ListSet,       // as List, but in any order (names the sort does not settle)
@@ -61,6 +62,8 @@ enum class Act {
   Timed,         // print how long the Start and Extract steps took (`text` the label)
   MapDrive,      // before Start: folder `path` in the output folder is the root of the spare drive $DRIVE
   Absent,        // nothing exists at the absolute path `path` ($OUT and the other names expanded)
+  CrossCheck,    // the list after an extraction against quorvex-sfx's verdicts, saved as `verdicts`
+                 // (cross_check.h)
 };
 
 // Answers to the overwrite question.
@@ -80,6 +83,7 @@ struct Step {
   std::string bytes;
   std::string source;
   std::string stamp;
+  std::string verdicts;
   int control = 0;
   int key = 0;
   int count = 0;
@@ -114,6 +118,9 @@ struct Case {
   // timed runs), since a sample answered at once brings the next one sooner,
   // and that load on the shared Wine server would be counted as the program's.
   bool sampleStatus = true;
+  // True: the case's folder goes once the case is checked (members of
+  // gigabytes, which no later step reads).
+  bool removeAfter = false;
 };
 
 // A case of `program` over `archive` (appended to the stub).
@@ -123,6 +130,10 @@ Case MakeCase(const std::string& program, const std::string& group, const std::s
 std::vector<Case> MerovinCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
+// A case per archive of the data folder's verdicts/index-SET.txt
+// (command_verdicts.sh), in group "crosscheck" (SET small) or
+// "crosscheck-large" (SET large); none when the index is missing.
+std::vector<Case> CrossCheckCases(const std::string& dataFolder);
 
 // Step builders, so the tables read as tables.
 Step Seed(const std::string& path, const std::string& bytes);
@@ -163,6 +174,8 @@ Step Timed(const std::string& label);
 Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
 Step Absent(const std::string& path);
+Step Boxes();
+Step CrossCheck(const std::string& verdicts);
 
 // Paths relative to the output folder may hold $DEEP256, $DEEP300 or
 // $DEEP3900: a folder path below the output folder that makes the absolute
