@@ -42,6 +42,7 @@ class CaseRun {
 
   // Working the dialogs.
   void DoStart();
+  void DoUnattended(const Step& step);
   void DoBox(const Step& step);
   void DoAsk(const Step& step);
   void DoList(const Step& step);
@@ -55,8 +56,8 @@ class CaseRun {
   void DoKey(const Step& step);
   void DoSetFolder(const Step& step);
   void DoSetSel(const Step& step);
-  void DoExit();
-  void DoCloseBox();
+  void DoExit(const Step& step);
+  void DoCloseBox(const Step& step);
   void PostWayOut(StopBy way);
   bool AwaitShare(const Step& step);
   void DoStopDuring(const Step& step);

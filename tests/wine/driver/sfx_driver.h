@@ -38,9 +38,9 @@ enum class Act {
   SetFolder,     // type `text` into the folder edit
   SetSel,        // LB_SETSEL: entry `index` selected or not (`select`)
   SelectOnly,    // the entries whose text is one of `entries` ("name|name") selected, every other one not
-  Exit,          // press "E&xit"; the program must end with exit code 0
-  CloseBox,      // close the main dialog with its close box; it must end with exit code 0
-  Ended,         // the program must have ended (or end now) with exit code 0
+  Exit,          // press "E&xit"; the program must end with exit code `exitCode`
+  CloseBox,      // close the main dialog with its close box; it must end with `exitCode`
+  Ended,         // the program must have ended (or end now) with `exitCode`
   Written,       // file `path` holds the bytes named by `source` and carries `stamp` ("dos:", "utc:" or
                  // "times:WRITE|ACCESS")
   Untouched,     // file `path` still holds its seeded bytes and seeded time
@@ -61,6 +61,11 @@ enum class Act {
   Timed,         // print how long the Start and Extract steps took (`text` the label)
   MapDrive,      // before Start: folder `path` in the output folder is the root of the spare drive $DRIVE
   Absent,        // nothing exists at the absolute path `path` ($OUT and the other names expanded)
+  // Start the program with `text` behind its name ($OUT and the other names
+  // expanded) and its standard error in a file; it must end by itself
+  // within the case's time with `exitCode`, no window of it ever seen, and
+  // its standard error must hold `caption` (UTF-8) in its lines.
+  Unattended,
 };
 
 // Answers to the overwrite question.
@@ -91,6 +96,7 @@ struct Step {
   StopBy way = StopByExit;
   bool walkRuns = false;
   bool whileOpen = false;
+  int exitCode = 0;
 };
 
 struct Case {
@@ -106,6 +112,9 @@ struct Case {
   std::string startFolder;
   int oemCodePage = 0;  // non-zero: the case runs only where the system's OEM code page is this
   std::vector<Step> steps;
+  // Behind the program's quoted name on its command line ($OUT and the
+  // other names expanded); empty: nothing.
+  std::string arguments;
   int timeoutSeconds = 60;  // for the whole case
   // False: what lies in the output folder is checked by the caller (the
   // benchmark's timed runs), not against the files the steps name.
@@ -123,6 +132,7 @@ Case MakeCase(const std::string& program, const std::string& group, const std::s
 std::vector<Case> MerovinCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
+std::vector<Case> UnattendedCases();
 
 // Step builders, so the tables read as tables.
 Step Seed(const std::string& path, const std::string& bytes);
@@ -144,9 +154,16 @@ Step Key(int virtualKey, int control);
 Step SetFolder(const std::string& text);
 Step SetSel(int index, bool selected);
 Step SelectOnly(const std::string& names);
-Step Exit();
-Step CloseBox();
-Step Ended();
+// The program's exit codes: every selected member extracted, a member
+// failed or was refused, no archive or a damaged one or bad switches,
+// stopped by the user (the dialog left before any extraction too).
+const int kExitAll = 0;
+const int kExitFailed = 1;
+const int kExitUnusable = 2;
+const int kExitStopped = 3;
+Step Exit(int exitCode);
+Step CloseBox(int exitCode);
+Step Ended(int exitCode);
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp);
 Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
@@ -163,6 +180,7 @@ Step Timed(const std::string& label);
 Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
 Step Absent(const std::string& path);
+Step Unattended(const std::string& arguments, int exitCode, const std::string& errorText);
 
 // Paths relative to the output folder may hold $DEEP256, $DEEP300 or
 // $DEEP3900: a folder path below the output folder that makes the absolute
