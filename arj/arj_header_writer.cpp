@@ -1,5 +1,7 @@
 #include "arj_header_writer.h"
 
+#include <string.h>
+
 #include "arj_format.h"
 #include "crc32.h"
 
@@ -45,8 +47,8 @@ std::vector<uint8_t> SealHeader(const std::vector<uint8_t>& basic) {
   return out;
 }
 
-void PutNameAndComment(std::vector<uint8_t>& basic, const std::string& name) {
-  basic.insert(basic.end(), name.begin(), name.end());
+void PutNameAndComment(std::vector<uint8_t>& basic, const char* name) {
+  basic.insert(basic.end(), name, name + strlen(name));
   basic.push_back(0);
   basic.push_back(0);  // no comment
 }
@@ -58,7 +60,7 @@ const char* ArjSizeRefusal(uint64_t originalSize) {
   return "ARJ archives cannot hold a file of 4 GiB or more (pack it as LZH)";
 }
 
-std::vector<uint8_t> ArjMainHeader(const std::string& archiveName, uint32_t unixTime) {
+std::vector<uint8_t> ArjMainHeader(const char* archiveName, uint32_t unixTime) {
   std::vector<uint8_t> basic;
   basic.push_back(kMainFirstHeaderBytes);
   basic.push_back(kArchiverVersion);
@@ -89,8 +91,8 @@ std::vector<uint8_t> ArjLocalHeader(const ArjMemberRecord& member) {
   PutLe(basic, member.compressedSize, 4);
   PutLe(basic, member.originalSize, 4);
   PutLe(basic, member.dataCrc, 4);
-  size_t slash = member.path.rfind('/');
-  PutLe(basic, slash == std::string::npos ? 0 : slash + 1, 2);  // where the file's own name starts
+  const char* slash = strrchr(member.path, '/');
+  PutLe(basic, slash == nullptr ? 0 : static_cast<uint64_t>(slash + 1 - member.path), 2);  // where the file's own name starts
   PutLe(basic, (member.isFolder ? kFolderModeMark : kFileModeMark) | (member.permissions & 07777u), 2);
   PutLe(basic, 0, 2);  // host data
   PutLe(basic, 0, 4);  // extended file position

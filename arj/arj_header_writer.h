@@ -5,11 +5,10 @@
 #pragma once
 #include <stdint.h>
 
-#include <string>
 #include <vector>
 
 struct ArjMemberRecord {
-  std::string path;  // UTF-8, '/' between components
+  const char* path;  // UTF-8, '/' between components
   bool isFolder;     // file type 3, no data
   uint8_t method;    // 0 to 4
   uint32_t compressedSize;
@@ -25,7 +24,7 @@ struct ArjMemberRecord {
 const char* ArjSizeRefusal(uint64_t originalSize);
 
 // The archive's main header; `archiveName` is the archive file's own name.
-std::vector<uint8_t> ArjMainHeader(const std::string& archiveName, uint32_t unixTime);
+std::vector<uint8_t> ArjMainHeader(const char* archiveName, uint32_t unixTime);
 // A member's local header; its length depends on the path alone.
 std::vector<uint8_t> ArjLocalHeader(const ArjMemberRecord& member);
 std::vector<uint8_t> ArjEndMarker();

@@ -7,17 +7,18 @@ namespace {
 // The near-optimal parser works on segments of this many bytes: its match
 // lists and costs take some 40 bytes a byte.
 const size_t kSegmentBytes = 1u << 17;
+static_assert(kHandOverBytes % kSegmentBytes == 0, "segments end where commands are handed over");
 
 void EnterHistory(MatchFinder& finder, size_t start) {
   for (size_t i = 0; i < start; ++i) finder.Skip(i);
 }
 
-std::vector<LzCommand> LazyParse(const uint8_t* data, size_t start, size_t size, const MatchLimits& limits) {
+void LazyParse(const uint8_t* data, size_t start, size_t size, const MatchLimits& limits, const CommandSink& sink) {
   MatchFinder finder(data, size, limits);
   EnterHistory(finder, start);
   std::vector<LzCommand> commands;
-  commands.reserve((size - start) / 3 + 16);
   size_t i = start;
+  size_t handOver = start + kHandOverBytes;
   Match current = i < size ? finder.Longest(i) : Match{0, 0};
   while (i < size) {
     if (current.length < kShortestMatch) {
@@ -39,12 +40,21 @@ std::vector<LzCommand> LazyParse(const uint8_t* data, size_t start, size_t size,
     }
     commands.push_back({current.length, current.distance});
     size_t end = i + current.length;
-    // The search at i entered i, the look one byte later i + 1.
-    for (size_t k = i + (searchedNext ? 2 : 1); k < end; ++k) finder.Skip(k);
+    // The search at i entered i, the look one byte later i + 1. Inside a
+    // match of the nice length only its last positions are entered: a run
+    // (the zeros of a sparse file) is found again from them all the same.
+    size_t enterFrom = i + (searchedNext ? 2 : 1);
+    if (current.length >= limits.niceLength && end - kShortestMatch > enterFrom) enterFrom = end - kShortestMatch;
+    for (size_t k = enterFrom; k < end; ++k) finder.Skip(k);
     i = end;
     if (i < size) current = finder.Longest(i);
+    if (i >= handOver) {
+      sink(commands);
+      commands.clear();
+      handOver = i + kHandOverBytes;
+    }
   }
-  return commands;
+  sink(commands);
 }
 
 // The match lists of one segment, gathered once and priced on every pass.
@@ -145,12 +155,11 @@ void CountCommands(const LzCommand* commands, size_t count, const PriceModel& pr
   }
 }
 
-std::vector<LzCommand> OptimalParse(const uint8_t* data, size_t start, size_t size, const ParseSettings& settings,
-                                    const PriceModel& startPrices, PriceFromCounts reprice) {
+void OptimalParse(const uint8_t* data, size_t start, size_t size, const ParseSettings& settings,
+                  const PriceModel& startPrices, PriceFromCounts reprice, const CommandSink& sink) {
   MatchFinder finder(data, size, settings.limits);
   EnterHistory(finder, start);
   std::vector<LzCommand> commands;
-  commands.reserve((size - start) / 3 + 16);
   SegmentMatches segment;
   PriceModel prices = startPrices;
   std::vector<uint32_t> symbols, slots;
@@ -164,15 +173,19 @@ std::vector<LzCommand> OptimalParse(const uint8_t* data, size_t start, size_t si
       reprice(symbols, slots, &prices);
       if (pass + 1 < settings.passes) commands.resize(mark);
     }
+    if ((to - start) % kHandOverBytes == 0) {
+      sink(commands);
+      commands.clear();
+    }
   }
-  return commands;
+  sink(commands);
 }
 
 }  // namespace
 
-std::vector<LzCommand> ParseChunk(const uint8_t* data, size_t start, size_t size, const ParseSettings& settings,
-                                  const PriceModel& startPrices, PriceFromCounts reprice) {
-  if (start >= size) return {};
-  if (!settings.optimal) return LazyParse(data, start, size, settings.limits);
-  return OptimalParse(data, start, size, settings, startPrices, reprice);
+void ParseChunk(const uint8_t* data, size_t start, size_t size, const ParseSettings& settings,
+                const PriceModel& startPrices, PriceFromCounts reprice, const CommandSink& sink) {
+  if (start >= size) return;
+  if (!settings.optimal) return LazyParse(data, start, size, settings.limits, sink);
+  OptimalParse(data, start, size, settings, startPrices, reprice, sink);
 }

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
 #include <vector>
 
 #include "match_finder.h"
@@ -39,8 +40,14 @@ struct ParseSettings {
 typedef void (*PriceFromCounts)(const std::vector<uint32_t>& symbols, const std::vector<uint32_t>& slots,
                                 PriceModel* prices);
 
+// Takes the commands of the next stretch of the chunk (and may empty
+// them): they are handed over at the first command boundary at or after
+// every kHandOverBytes of input, so a chunk's commands are never all held.
+typedef std::function<void(std::vector<LzCommand>& commands)> CommandSink;
+const size_t kHandOverBytes = 1u << 20;
+
 // Parses data[start, size) with data[0, start) as history the matches may
 // reach into. `startPrices` seeds the first pass of each segment;
 // `reprice` turns a pass's counts into the next pass's prices.
-std::vector<LzCommand> ParseChunk(const uint8_t* data, size_t start, size_t size, const ParseSettings& settings,
-                                  const PriceModel& startPrices, PriceFromCounts reprice);
+void ParseChunk(const uint8_t* data, size_t start, size_t size, const ParseSettings& settings,
+                const PriceModel& startPrices, PriceFromCounts reprice, const CommandSink& sink);

@@ -11,9 +11,20 @@ uint32_t LongestAt(size_t position, size_t size) {
 
 }  // namespace
 
+namespace {
+
+size_t RingBytes(uint32_t farthest, size_t size) {
+  size_t ring = 1;
+  while (ring <= farthest && ring < size) ring <<= 1;
+  return ring;
+}
+
+}  // namespace
+
 MatchFinder::MatchFinder(const uint8_t* data, size_t size, const MatchLimits& limits)
-    : data_(data), size_(size), limits_(limits), hashBits_(limits.farthest > 65536 ? 17 : 15),
-      head_(static_cast<size_t>(1) << hashBits_, -1), previous_(size, -1) {}
+    : data_(data), size_(size), limits_(limits), hashBits_(limits.farthest > 65536 ? 17 : 16),
+      head_(static_cast<size_t>(1) << hashBits_, -1), previous_(RingBytes(limits.farthest, size), -1),
+      ringMask_(previous_.size() - 1) {}
 
 uint32_t MatchFinder::HashAt(size_t position) const {
   uint32_t three = static_cast<uint32_t>(data_[position]) << 16 | static_cast<uint32_t>(data_[position + 1]) << 8 |
@@ -22,7 +33,7 @@ uint32_t MatchFinder::HashAt(size_t position) const {
 }
 
 void MatchFinder::Enter(size_t position, uint32_t hash) {
-  previous_[position] = head_[hash];
+  previous_[position & ringMask_] = head_[hash];
   head_[hash] = static_cast<int32_t>(position);
 }
 
@@ -50,7 +61,7 @@ int MatchFinder::Find(size_t position, Match* found) {
   uint32_t best = kShortestMatch - 1;
   int count = 0;
   int chain = limits_.chainLimit;
-  for (int32_t candidate = head_[hash]; candidate >= 0 && chain-- > 0; candidate = previous_[candidate]) {
+  for (int32_t candidate = head_[hash]; candidate >= 0 && chain-- > 0; candidate = previous_[static_cast<size_t>(candidate) & ringMask_]) {
     size_t distance = position - static_cast<size_t>(candidate);
     if (distance > limits_.farthest) break;
     // A candidate that cannot beat the best one differs at its last byte.

@@ -48,5 +48,9 @@ class MatchFinder {
   MatchLimits limits_;
   int hashBits_;
   std::vector<int32_t> head_;
+  // The chain link of each position, in a ring that holds the farthest
+  // distance: a link is followed only while it stays within that distance,
+  // so the links the ring has overwritten are never read.
   std::vector<int32_t> previous_;
+  size_t ringMask_;
 };

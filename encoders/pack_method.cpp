@@ -25,9 +25,11 @@ struct LevelSettings {
   int passes;
 };
 
+// normal is the lazy parser with longer chains: near-optimal parsing at
+// its speed would not keep up with the zip packers' default level.
 const LevelSettings kLevels[] = {
-    {"fast", 12, 32, false, 0},
-    {"normal", 24, 64, true, 2},
+    {"fast", 8, 32, false, 0},
+    {"normal", 48, 128, false, 0},
     {"best", 400, 256, true, 4},
 };
 
@@ -68,12 +70,14 @@ void EncodeChunk(const PackMethod& method, PackLevel level, const uint8_t* data,
     Method4Prices(&prices);
     // Its prices are fixed: one pass finds the cheapest path.
     parse.passes = 1;
-    WriteMethod4Codes(ParseChunk(data, historyBytes, size, parse, prices, Method4PricesFromCounts), out);
+    ParseChunk(data, historyBytes, size, parse, prices, Method4PricesFromCounts,
+               [out](std::vector<LzCommand>& commands) { WriteMethod4Codes(commands, out); });
     return;
   }
   StartHuffmanPrices(&prices);
-  WriteHuffmanBlocks(ParseChunk(data, historyBytes, size, parse, prices, HuffmanPricesFromCounts), method.positions,
-                     out);
+  // Blocks end where the commands are handed over, too.
+  ParseChunk(data, historyBytes, size, parse, prices, HuffmanPricesFromCounts,
+             [out, &method](std::vector<LzCommand>& commands) { WriteHuffmanBlocks(commands, method.positions, out); });
 }
 
 std::vector<uint8_t> EncodeMember(const PackMethod& method, PackLevel level, const uint8_t* data, size_t size) {

@@ -1,5 +1,7 @@
 #include "lzh_header_writer.h"
 
+#include <string.h>
+
 #include "crc16.h"
 
 namespace {
@@ -66,13 +68,16 @@ std::vector<uint8_t> LzhLevel2Header(const LzhMemberRecord& member) {
   PutExtended(out, kHeaderCrcKind, {0, 0});
   size_t headerCrcAt = kFixedBytes + 1;
   // A folder's whole path goes into the directory header, a file's folders.
-  size_t slash = member.path.rfind('/');
-  std::string folders = member.isFolder ? member.path : slash == std::string::npos ? "" : member.path.substr(0, slash);
-  std::string name = member.isFolder ? "" : slash == std::string::npos ? member.path : member.path.substr(slash + 1);
-  PutExtended(out, kNameKind, std::vector<uint8_t>(name.begin(), name.end()));
-  if (!folders.empty()) {
+  const char* path = member.path;
+  const char* end = path + strlen(path);
+  const char* slash = strrchr(path, '/');
+  const char* foldersEnd = member.isFolder ? end : slash != nullptr ? slash : path;
+  const char* name = member.isFolder ? end : slash != nullptr ? slash + 1 : path;
+  PutExtended(out, kNameKind, std::vector<uint8_t>(name, end));
+  if (foldersEnd > path) {
     std::vector<uint8_t> directory;
-    for (char c : folders) directory.push_back(c == '/' ? kDirectorySeparator : static_cast<uint8_t>(c));
+    for (const char* c = path; c < foldersEnd; ++c)
+      directory.push_back(*c == '/' ? kDirectorySeparator : static_cast<uint8_t>(*c));
     directory.push_back(kDirectorySeparator);
     PutExtended(out, kDirectoryKind, directory);
   }

@@ -5,11 +5,10 @@
 #pragma once
 #include <stdint.h>
 
-#include <string>
 #include <vector>
 
 struct LzhMemberRecord {
-  std::string path;     // UTF-8, components separated by '/'; a folder's own path
+  const char* path;     // UTF-8, components separated by '/'; a folder's own path
   bool isFolder;        // written as -lhd-, with no data
   uint8_t methodLetter; // '0', '5', '6', '7', 'x'
   uint64_t compressedSize;

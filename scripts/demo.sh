@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds quorvex-sfx and both stubs (the release tree of the
-# README), makes self-extracting demos from a few sample files with
-# `quorvex-sfx make`, runs them under Wine on a virtual display as a user
+# README), makes self-extracting demos from a folder of sample files with
+# `quorvex-sfx make FOLDER`, runs them under Wine on a virtual display as a user
 # would, checks what they extracted against the samples and saves
 # screenshots of what a user sees:
 #
@@ -91,7 +91,8 @@ finish() {
 }
 
 # same_tree NAME EXTRACTED: the samples' files, each with its bytes, are in
-# EXTRACTED (and nothing else).
+# EXTRACTED (and nothing else); the members are named from the folder's own
+# name, "sample", down.
 same_tree() {
   local want got
   want=$(cd "$demo/sample" && find . -type f -exec md5sum {} + | sort -k 2)
@@ -119,7 +120,7 @@ run_demo() {
   press "$window" Return
   sleep 3
   capture "$window" "$demo/${name}_done.png" || return 1
-  same_tree "$name" "$out/" || return 1
+  same_tree "$name" "$out/sample" || return 1
   if [[ -n $overwrite ]]; then
     # The extracted entries are unselected now: "Select &All" first.
     press "$window" alt+a
@@ -203,13 +204,10 @@ for ((i = 1; i <= 200; i++)); do printf '%d,%d,%d\r\n' "$i" $((i * i)) $((i * 7 
   >"$demo/sample/data/squares.csv"
 find "$demo/sample" -exec touch -d '2024-05-17 10:30:00' {} +
 
-# 4. The self-extracting files, made and checked by quorvex-sfx.
-rm -f "$demo/sample.arj" "$demo/sample.lzh"
-(cd "$demo/sample" && arj a -m1 -r -y "$demo/sample.arj" '*' >/dev/null)
-(cd "$demo/sample" && jlha a "$demo/sample.lzh" readme.txt docs/guide.txt docs/notes/todo.txt \
-  data/squares.csv >/dev/null)
-"$command" make "$demo/sample.arj" -o "$demo/MerovinDemo.exe" >&2
-"$command" make "$demo/sample.lzh" -o "$demo/PoradexDemo.exe" >&2
+# 4. The self-extracting files, packed from the folder and checked by
+# quorvex-sfx: Poradex with its default method, Merovin with ARJ's method 1.
+"$command" make "$demo/sample" -o "$demo/PoradexDemo.exe" >&2
+"$command" make "$demo/sample" --method arj1 -o "$demo/MerovinDemo.exe" >&2
 cp "$release/stubs/bin/Merovin.exe" "$demo/Merovin.exe"
 
 # 5. Under Wine, in a session of its own (its prefix lives in build/demo).

@@ -235,7 +235,8 @@ MemberStep ExtractMember(const MemberPlan& plan) {
       ShowRefusedMember(gPath);
       ShowMessage("Unsupported compression method", "Unable to extract...");
       NoteFailed(FailUnsupported);
-      return StepEndWithReport;
+      // The status line keeps naming the member the walk ended at.
+      return StepEndWithoutReport;
     case PlanWrite:
       break;
   }
@@ -287,7 +288,7 @@ void CloseWithReport(HWND dialog, bool listing) {
 void NoteStop(WalkOutcome stop) {
   if (stop == WalkSplitVolume) NoteEnding(EndedSplitVolume);
   if (stop == WalkGarbled) NoteFailed(FailEncrypted);
-  if (stop == WalkNoName || stop == WalkDamaged) NoteEnding(EndedDamaged);
+  if (stop == WalkNoName || stop == WalkDamaged || stop == WalkCutShort) NoteEnding(EndedDamaged);
 }
 
 // A stop the header walk reported: what it says at once, and how the walk

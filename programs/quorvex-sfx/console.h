@@ -48,6 +48,10 @@ bool ReplaceWith(const char* temporary, const char* path);
 // UTF-8, without a closing full stop or line break.
 void DescribeSystemError(uint32_t code, char* text, int capacity);
 uint32_t ProcessNumber();
+// The temporary being written, removed should the command be interrupted
+// (Ctrl-C, a termination, a closed terminal) before it ends as the
+// interrupt would end it; null: nothing to remove. One at a time.
+void RemoveOnInterrupt(const char* path);
 
 // Calls `tick` every `periodMilliseconds` on a thread of its own until
 // StopTicker returns; one ticker at a time.

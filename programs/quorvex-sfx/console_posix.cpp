@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -38,6 +39,15 @@ void* RunTicker(void*) {
   }
   pthread_mutex_unlock(&gTickerLock);
   return nullptr;
+}
+
+char gInterruptPath[4096];
+volatile sig_atomic_t gInterruptPathSet;
+
+void RemoveAndEnd(int signalNumber) {
+  if (gInterruptPathSet) unlink(gInterruptPath);
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
 }
 
 }  // namespace
@@ -109,6 +119,28 @@ void DescribeSystemError(uint32_t code, char* text, int capacity) {
 }
 
 uint32_t ProcessNumber() { return static_cast<uint32_t>(getpid()); }
+
+void RemoveOnInterrupt(const char* path) {
+  gInterruptPathSet = 0;
+  if (path == nullptr) return;
+  snprintf(gInterruptPath, sizeof gInterruptPath, "%s", path);
+  static bool installed;
+  if (!installed) {
+    struct sigaction action = {};
+    action.sa_handler = RemoveAndEnd;
+    sigemptyset(&action.sa_mask);
+    // A signal ignored when the command started (a background job's
+    // SIGINT, nohup's SIGHUP) stays ignored.
+    const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int signalNumber : kEndingSignals) {
+      struct sigaction before;
+      if (sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(signalNumber, &action, nullptr);
+    }
+    installed = true;
+  }
+  gInterruptPathSet = 1;
+}
 
 void StartTicker(void (*tick)(), uint32_t periodMilliseconds) {
   gTick = tick;

@@ -23,6 +23,18 @@ wchar_t* WidePath(const char* path) {
   return wide;
 }
 
+wchar_t gInterruptPath[4096];
+volatile LONG gInterruptPathSet;
+
+// On the thread the system starts for the event: the temporary is open on
+// the main thread, so it is only marked for deletion (it was opened sharing
+// deletion); it goes when the process ends, as the default handler then
+// ends it.
+BOOL WINAPI RemoveAndEnd(DWORD) {
+  if (gInterruptPathSet) DeleteFileW(gInterruptPath);
+  return FALSE;
+}
+
 DWORD WINAPI RunTicker(void*) {
   while (WaitForSingleObject(gTickerStop, gPeriod) == WAIT_TIMEOUT) gTick();
   return 0;
@@ -153,7 +165,8 @@ bool MayReplace(const char* path, uint32_t* error) {
 
 SfxFile CreateNewFile(const char* path, bool) {
   wchar_t* wide = WidePath(path);
-  HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
   DWORD error = GetLastError();
   ReleaseBlock(wide);
   SetLastError(error);
@@ -184,6 +197,16 @@ void DescribeSystemError(uint32_t code, char* text, int capacity) {
 }
 
 uint32_t ProcessNumber() { return GetCurrentProcessId(); }
+
+void RemoveOnInterrupt(const char* path) {
+  InterlockedExchange(&gInterruptPathSet, 0);
+  if (path == nullptr) return;
+  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, gInterruptPath, sizeof gInterruptPath / sizeof gInterruptPath[0]) <= 0)
+    return;
+  static bool installed;
+  if (!installed) installed = SetConsoleCtrlHandler(RemoveAndEnd, TRUE) != 0;
+  InterlockedExchange(&gInterruptPathSet, 1);
+}
 
 void StartTicker(void (*tick)(), uint32_t periodMilliseconds) {
   gTick = tick;

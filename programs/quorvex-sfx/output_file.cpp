@@ -89,7 +89,10 @@ bool BeginOutput(const char* path, bool executable, OutputFile* output) {
   }
   uint32_t error = 0;
   output->file = CreateTemporary(path, executable, output->temporary, sizeof output->temporary, &error);
-  if (output->file != kInvalidFile) return true;
+  if (output->file != kInvalidFile) {
+    RemoveOnInterrupt(output->temporary);
+    return true;
+  }
   ComplainOfError(path, error, OutputExisted(path), output->complaint, sizeof output->complaint);
   return false;
 }
@@ -127,6 +130,7 @@ bool FinishOutput(OutputFile* output) {
   uint32_t error = LastSystemError();
   output->file = kInvalidFile;
   if (closed && ReplaceWith(output->temporary, output->path)) {
+    RemoveOnInterrupt(nullptr);
     output->temporary[0] = 0;
     return true;
   }
@@ -140,5 +144,6 @@ void AbandonOutput(OutputFile* output) {
   if (output->file != kInvalidFile) CloseFileHandle(output->file);
   output->file = kInvalidFile;
   if (output->temporary[0] != 0) RemoveFile(output->temporary);
+  RemoveOnInterrupt(nullptr);
   output->temporary[0] = 0;
 }

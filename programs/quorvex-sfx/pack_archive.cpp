@@ -132,12 +132,12 @@ std::vector<uint8_t> ArchiveWriter::Header(const SourceEntry& entry, const PackM
   const SourceStat& stat = entry.stat;
   bool folder = stat.kind == SourceFolder;
   if (IsLzh()) {
-    LzhMemberRecord record = {entry.memberPath, folder, method.methodCode, compressed, stat.size,
+    LzhMemberRecord record = {entry.memberPath.c_str(), folder, method.methodCode, compressed, stat.size,
                               static_cast<uint16_t>(crc), Clamped32(stat.unixTime), stat.creationFileTime,
                               stat.writeFileTime, stat.accessFileTime};
     return LzhLevel2Header(record);
   }
-  ArjMemberRecord record = {entry.memberPath, folder, method.methodCode, static_cast<uint32_t>(compressed),
+  ArjMemberRecord record = {entry.memberPath.c_str(), folder, method.methodCode, static_cast<uint32_t>(compressed),
                             static_cast<uint32_t>(stat.size), crc, Clamped32(stat.unixTime),
                             Clamped32(stat.accessUnixTime), Clamped32(stat.changeUnixTime), stat.permissions};
   return ArjLocalHeader(record);
@@ -298,7 +298,7 @@ PackOutcome ArchiveWriter::Run() {
     uint32_t newest = 0;
     for (const SourceEntry& entry : entries_) newest = std::max(newest, Clamped32(entry.stat.unixTime));
     // The archive's own time is its newest member's: the same tree makes the same bytes.
-    if (!Write(ArjMainHeader(request_.archiveName, newest))) return PackOutputFailed;
+    if (!Write(ArjMainHeader(request_.archiveName.c_str(), newest))) return PackOutputFailed;
   }
   int threads = request_.threads < 1 ? 1 : request_.threads;
   size_t mostAhead = kChunksAheadPerThread * static_cast<size_t>(threads);

@@ -5,7 +5,8 @@
 // PE checksum, that entry and the table itself, which the signing tool puts
 // at the file's end; bytes found behind the table were added after signing
 // (an archive appended to a stub that was signed alone), and the signature
-// no longer verifies.
+// no longer verifies. The digest is checked too; the certificates and the
+// signature over the digest are left to osslsigncode or signtool.
 #pragma once
 #include <stdint.h>
 
@@ -19,6 +20,16 @@ enum SignatureState {
   SignatureTableDamaged,  // the entry names bytes outside the file, or the table's records do not fit it
 };
 
+// For a table at the file's end: the digest the first signature signs
+// against the file's own, computed as Authenticode does.
+enum DigestVerdict {
+  DigestNotChecked,    // no table at the file's end, or a record that is no PKCS#7 signature
+  DigestMatches,       // the file is, byte for byte, what was signed
+  DigestDiffers,       // the file was changed after signing
+  DigestUnknown,       // signed with an algorithm other than SHA-1 or SHA-256
+  DigestUnreadable,    // the PKCS#7 signature names no digest that can be read
+};
+
 struct SignatureReport {
   SignatureState state;
   uint32_t tableOffset;
@@ -26,6 +37,8 @@ struct SignatureReport {
   uint64_t bytesBehind;       // SignatureBytesBehind: from tableOffset + tableBytes to the file's end
   uint16_t certificateType;   // of the first record: 2 is PKCS#7 signed data
   int certificates;           // records in the table
+  DigestVerdict digest;
+  const char* digestName;     // "SHA-256", for DigestMatches and DigestDiffers
 };
 
 SignatureReport ReadSignature(SfxFile file);

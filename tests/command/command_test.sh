@@ -514,7 +514,7 @@ expect make-dash-operand 0 "wrote dash.exe" -- make -o dash.exe -- -dash.arj
 expect_written make-dash-operand-bytes dash.exe Merovin.exe good.arj
 
 # Help and the version: exit 0, on standard output.
-for topic in "" make test list; do
+for topic in "" make pack test list; do
   words=(${topic:+$topic} --help)
   shown=${topic:-quorvex-sfx}
   expect "help-${topic:-all}" 0 "exit status: 0 all good, 1 a member would fail, 2 bad usage or unreadable input" \
@@ -587,6 +587,27 @@ if [[ -z $windows ]]; then
     [[ $mode == $(printf '%o' $((0777 & ~8#$mask))) ]] && echo "PASS make-mode-$mask" ||
       fail "make-mode-$mask: made with mode $mode under umask $mask"
   done
+  # Ended while it writes (SIGTERM: a background job ignores SIGINT): the
+  # temporary goes, what was there stays.
+  printf 'the old one\n' >interrupted.exe
+  "${command[@]}" make huge.arj -o interrupted.exe >/dev/null 2>&1 &
+  maker=$!
+  for ((i = 0; i < 600; i++)); do
+    partial=$(find . -maxdepth 1 -name '.interrupted.exe.*.tmp' -size +1M | head -n 1)
+    [[ -n $partial ]] && break
+    sleep 0.05
+  done
+  kill -TERM "$maker" 2>/dev/null
+  wait "$maker"
+  interrupted_status=$?
+  if [[ -z $partial ]]; then
+    fail "make-interrupted: no temporary was seen growing"
+  elif [[ $interrupted_status -ne 143 || $(cat interrupted.exe) != "the old one" ]]; then
+    fail "make-interrupted: exit status $interrupted_status, interrupted.exe now $(stat -c %s interrupted.exe) bytes"
+  else
+    echo "PASS make-interrupted"
+  fi
+  no_temporaries make-interrupted-no-temporaries
   mkfifo a-pipe
   expect make-onto-pipe 2 "a-pipe is not a regular file (a device, a pipe or a socket): it is left alone" \
     "!ARJ archive" -- make good.arj -o a-pipe

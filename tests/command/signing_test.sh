@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Signed self-extractors: a file made by quorvex-sfx and then signed with
-# osslsigncode and a throwaway certificate verifies against that
-# certificate, passes `quorvex-sfx test`, which reports the signature, and,
-# where Wine is at hand, extracts byte for byte; a stub signed before its
-# archive was appended, or a signed file appended to afterwards, is reported
-# as a broken signature.
+# osslsigncode and a throwaway certificate (SHA-256, and SHA-1) verifies
+# against that certificate, passes `quorvex-sfx test`, which reports the
+# signature and checks its digest, and, where Wine is at hand, extracts
+# byte for byte; a byte changed after signing, a stub signed before its
+# archive was appended, or a signed file appended to afterwards, is
+# reported as a broken signature.
 #
 #   signing_test.sh WORK_DIR STUB_DIR [--extract-with RUNNER EXTRACTOR.exe] -- COMMAND [ARGS...]
 #
@@ -86,7 +87,12 @@ mkdir -p check-arj check-lzh
 # The throwaway certificate, signing itself.
 openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 \
   -subj "/CN=Quorvex SFX test signer" >openssl.log 2>&1 || { cat openssl.log; echo "signing_test.sh: no certificate" >&2; exit 2; }
-sign() { osslsigncode sign -certs cert.pem -key key.pem -n "Quorvex SFX test" -in "$1" -out "$2" >"$2.sign.log" 2>&1; }
+# sign IN OUT [OPTIONS...]
+sign() {
+  local in=$1 out=$2
+  shift 2
+  osslsigncode sign -certs cert.pem -key key.pem -n "Quorvex SFX test" "$@" -in "$in" -out "$out" >"$out.sign.log" 2>&1
+}
 verifies() { osslsigncode verify -CAfile cert.pem -in "$1" >"$1.verify.log" 2>&1; }
 
 for format in arj lzh; do
@@ -105,7 +111,8 @@ for format in arj lzh; do
     fail "$format: the signed file does not hold the archive at $stub_bytes"
   [[ $(stat -c %s signed-$format.exe) -gt $((stub_bytes + archive_bytes)) ]] || fail "$format: nothing was added by signing"
   run test-signed-$format test signed-$format.exe || { cat test-signed-$format.out; fail "$format: test fails the signed file"; }
-  grep -q "^signature: Authenticode (PKCS#7), .* it covers the stub and the archive" test-signed-$format.out &&
+  grep -q "^signature: Authenticode (PKCS#7), .* its SHA-256 digest is the file's own: it covers the stub and the archive" \
+    test-signed-$format.out &&
     grep -q "all would extract" test-signed-$format.out ||
     { cat test-signed-$format.out; fail "$format: test does not report the signature over the archive"; }
   run test-made-$format test made-$format.exe && grep -q "^signature: none$" test-made-$format.out ||
@@ -117,6 +124,28 @@ for format in arj lzh; do
       { cat extract-$format.out; fail "$format: the signed file did not extract"; }
     same_tree tree out-$format || fail "$format: the signed file extracted other files or bytes than the tree"
   fi
+
+  # SHA-1, the digest older signing tools default to.
+  sign made-$format.exe sha1-$format.exe -h sha1 && verifies sha1-$format.exe ||
+    fail "$format: no verified SHA-1 signature"
+  run test-sha1-$format test sha1-$format.exe && grep -q "its SHA-1 digest is the file's own" test-sha1-$format.out ||
+    { cat test-sha1-$format.out; fail "$format: test does not check the SHA-1 digest"; }
+
+  # ------------------------------------ one byte changed after signing
+  # In the archive, and in the stub's DOS message, which nothing else
+  # checks: only the digest can tell.
+  for where in archive:$((stub_bytes + archive_bytes - 40)) stub:$((0x50)); do
+    name=tampered-${where%%:*}-$format
+    cp signed-$format.exe $name.exe
+    printf '\x55' | dd of=$name.exe bs=1 seek=${where#*:} conv=notrunc status=none
+    cmp -s signed-$format.exe $name.exe && fail "$format: $name.exe is the signed file"
+    verifies $name.exe && fail "$format: $name.exe, changed after signing, still verifies"
+    run test-$name test $name.exe
+    status=$?
+    [[ $status -eq 1 ]] && grep -q "^signature: .* digest it signs is not the file's" test-$name.out ||
+      { cat test-$name.out; fail "$format: test gives $status, not 1 with a changed digest, for $name.exe"; }
+  done
+  grep -q "all would extract" test-tampered-stub-$format.out || fail "$format: the stub's DOS message changed more than the digest"
 
   # ---------------------------------- the stub signed, then appended to: broken
   sign "$stubs/$stub.exe" stub-signed-$format.exe || { fail "$format: osslsigncode cannot sign the stub"; continue; }
@@ -138,6 +167,32 @@ for format in arj lzh; do
   status=$?
   [[ $status -eq 1 ]] && grep -q "^signature: broken: $archive_bytes bytes follow" test-twice-$format.out ||
     { cat test-twice-$format.out; fail "$format: test gives $status, not 1 with a broken signature, for bytes after it"; }
+
+  # -------- a security entry that names bytes beyond the file, and a
+  # signature whose PKCS#7 data no longer start as DER: both cannot verify
+  python3 - signed-$format.exe overlong-$format.exe garbled-$format.exe <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+magic = struct.unpack_from("<H", data, pe + 24)[0]
+entry = pe + 24 + (112 if magic == 0x20B else 96) + 8 * 4
+offset, size = struct.unpack_from("<II", data, entry)
+overlong = bytearray(data)
+struct.pack_into("<II", overlong, entry, offset, size + 4096)
+open(sys.argv[2], "wb").write(overlong)
+assert data[offset + 8] == 0x30  # the ContentInfo SEQUENCE after the record's header
+data[offset + 8] = 0x31
+open(sys.argv[3], "wb").write(data)
+PY
+  run test-overlong-$format test overlong-$format.exe
+  status=$?
+  [[ $status -eq 1 ]] && grep -q "^signature: damaged: the certificate table the header names" test-overlong-$format.out ||
+    { cat test-overlong-$format.out; fail "$format: test gives $status, not 1 with a damaged table, for an overlong entry"; }
+  verifies garbled-$format.exe && fail "$format: garbled PKCS#7 data still verify"
+  run test-garbled-$format test garbled-$format.exe
+  status=$?
+  [[ $status -eq 1 ]] && grep -q "PKCS#7 data name no digest that can be read" test-garbled-$format.out ||
+    { cat test-garbled-$format.out; fail "$format: test gives $status, not 1 with no digest, for garbled PKCS#7 data"; }
 done
 
 [[ $failures -eq 0 ]] && echo "signing_test.sh: all passed"

@@ -335,6 +335,8 @@ rm -rf "$out/lzh-names-classes"
 #   damaged-crc-level2.lzh, damaged-sum-level0.lzh
 #                         a.txt, then b.txt whose header has a byte flipped, c.txt
 #   damaged-cut-data.lzh  a.txt, b.txt, c.txt whose data the file cuts short
+#   links.lzh             symbolic links as a Unix LHA stores them (-lhd-, "name|target"),
+#                         one at the top and one in a folder, and the file they name
 python3 - "$out/lzh" <<'PY'
 import os, struct, sys
 
@@ -346,8 +348,8 @@ def crc16(data):
             crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
     return crc
 
-def member(method, directory, name, data):
-    extended = [(1, name)] + ([(2, directory)] if directory else []) + [(0, b"\0\0")]
+def member(method, directory, name, data, more=()):
+    extended = [(1, name)] + ([(2, directory)] if directory else []) + list(more) + [(0, b"\0\0")]
     chain = b""
     for i, (kind, body) in enumerate(extended):
         following = len(extended[i + 1][1]) + 3 if i + 1 < len(extended) else 0
@@ -374,6 +376,12 @@ def write(name, archive):
 write("drive-directory.lzh",
       member(b"-lhd-", b"C:\xff", b"", b"") + member(b"-lh0-", b"C:\xff", b"x.txt", b"drive x\r\n") +
       member(b"-lh0-", b"", b"good.txt", b"good\r\n") + b"\0")
+# A link carries its Unix mode (extended header 0x50) as a Unix LHA writes it.
+LINK_MODE = [(0x50, struct.pack("<H", 0o120777))]
+write("links.lzh",
+      member(b"-lh0-", b"", b"target.txt", b"target\r\n") +
+      member(b"-lhd-", b"", b"current|target.txt", b"", LINK_MODE) +
+      member(b"-lhd-", b"sub\xff", b"up|../target.txt", b"", LINK_MODE) + b"\0")
 texts = [(b"a.txt", b"alpha\r\n"), (b"b.txt", b"bravo\r\n"), (b"c.txt", b"charlie\r\n")]
 def level2(name, data):
     return member(b"-lh0-", b"", name, data)
@@ -387,6 +395,8 @@ whole = b"".join(level2(*text) for text in texts)
 write("damaged-cut-data.lzh", whole[:-4])
 PY
 lhasa t "$out/lzh/drive-directory.lzh" >/dev/null
+[[ $(lhasa v "$out/lzh/links.lzh" | grep -c -- '-> ') == 2 ]] ||
+  { echo "make_wine_data.sh: lhasa reads no two links in lzh/links.lzh" >&2; exit 1; }
 # The extractor has to meet the damage too: it reads no header after a.txt
 # in the flipped ones (and says nothing of it), and fails c.txt's CRC.
 for damaged in damaged-crc-level2 damaged-sum-level0; do

@@ -1,12 +1,12 @@
 # The packer: any input, packed by every method, comes back through the
-# stubs' decoders. The test command runs it for 20 seconds. The packer is
-# the command's code, built on the standard library, which the
-# MemorySanitizer build does not instrument: it has no pass there.
+# stubs' decoders. The test command runs it for 20 seconds. Its path holds
+# no std::string, whose out-of-line parts the MemorySanitizer build does
+# not instrument, so it has a pass there too.
+sfx_fuzz_target(fuzz_pack_round_trip SOURCES fuzz_pack_round_trip.cpp LIBS sfx_packed_member
+  CORPORA fuzz_corpus/fuzz_pack_round_trip)
 if(SFX_MEMORY_SANITIZER)
   return()
 endif()
-sfx_fuzz_target(fuzz_pack_round_trip SOURCES fuzz_pack_round_trip.cpp LIBS sfx_packed_member
-  CORPORA fuzz_corpus/fuzz_pack_round_trip)
 set(pack_corpus ${CMAKE_BINARY_DIR}/fuzz_corpus/fuzz_pack_round_trip)
 file(MAKE_DIRECTORY ${pack_corpus})
 add_test(NAME fuzz_pack_round_trip_run

@@ -2,10 +2,10 @@
 // picks, must come back byte for byte through the stubs' walk and decoders.
 //   fuzz_pack_round_trip -max_total_time=600 -max_len=200000 CORPUS
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <string>
 #include <vector>
 
 #include "encoders/pack_method.h"
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   PackLevel level = static_cast<PackLevel>(data[0] % 3);
   std::vector<uint8_t> member(data + 1, data + size);
-  static const std::string scratch = "/tmp/fuzz_pack_round_trip_" + std::to_string(getpid());
+  static char scratch[64];
+  snprintf(scratch, sizeof scratch, "/tmp/fuzz_pack_round_trip_%d", static_cast<int>(getpid()));
   for (const char* option : kMethods) {
     const PackMethod* method = FindPackMethod(option, option[0] == 'a' ? PackArj : PackLzh);
     std::vector<uint8_t> out;

@@ -60,7 +60,7 @@ std::string TempPath(const std::string& tag) {
 // Packs `data` and reads it back through the stub's walk and decoders.
 Bytes RoundTrip(const PackMethod& method, PackLevel level, const Bytes& data, const std::string& tag) {
   Bytes out;
-  EXPECT_TRUE(PackAndExtract(method, level, data, TempPath(tag), &out)) << tag;
+  EXPECT_TRUE(PackAndExtract(method, level, data, TempPath(tag).c_str(), &out)) << tag;
   return out;
 }
 

@@ -28,11 +28,20 @@ uint32_t Crc32Of(const std::vector<uint8_t>& data) {
 
 void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
+bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
+  FILE* f = fopen(path, "wb");
   if (f == nullptr) return false;
   bool complete = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return fclose(f) == 0 && complete;
+}
+
+void ReadMember(const char* path, std::vector<uint8_t>* out) {
+  FILE* f = fopen(path, "rb");
+  if (f == nullptr) return;
+  uint8_t chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) out->insert(out->end(), chunk, chunk + got);
+  fclose(f);
 }
 
 }  // namespace
@@ -58,24 +67,25 @@ std::vector<uint8_t> SingleMemberArchive(const PackMethod& method, const std::ve
 }
 
 bool PackAndExtract(const PackMethod& method, PackLevel level, const std::vector<uint8_t>& data,
-                    const std::string& scratch, std::vector<uint8_t>* out) {
+                    const char* scratch, std::vector<uint8_t>* out) {
   std::vector<uint8_t> stream = EncodeMember(method, level, data.data(), data.size());
-  std::string archivePath = scratch + ".archive";
-  std::string outputPath = scratch + ".member";
+  char archivePath[4096], outputPath[4096];
+  snprintf(archivePath, sizeof archivePath, "%s.archive", scratch);
+  snprintf(outputPath, sizeof outputPath, "%s.member", scratch);
   out->clear();
   if (!WriteFile(archivePath, SingleMemberArchive(method, data, stream))) return false;
   const FormatHooks* hooks = method.format == PackLzh ? &kPoradexHooks : &kMerovinHooks;
-  if (!OpenNativeArchive(archivePath.c_str(), hooks)) return false;
+  if (!OpenNativeArchive(archivePath, hooks)) return false;
   int members = 0;
   bool passed = false;
   WalkOutcome outcome = WalkNativeArchive([&]() {
     ++members;
-    passed = ExtractCurrentMember(outputPath.c_str()).passed;
+    passed = ExtractCurrentMember(outputPath).passed;
     return true;
   });
   CloseNativeArchive();
-  *out = ReadWholeFile(outputPath);
-  remove(archivePath.c_str());
-  remove(outputPath.c_str());
+  ReadMember(outputPath, out);
+  remove(archivePath);
+  remove(outputPath);
   return outcome == WalkEnd && members == 1 && passed;
 }

@@ -4,7 +4,6 @@
 #pragma once
 #include <stdint.h>
 
-#include <string>
 #include <vector>
 
 #include "encoders/pack_method.h"
@@ -14,8 +13,10 @@
 std::vector<uint8_t> SingleMemberArchive(const PackMethod& method, const std::vector<uint8_t>& data,
                                          const std::vector<uint8_t>& stream);
 
-// Packs `data` with `method` at `level`, writes the archive to `scratch`
-// and extracts its one member. False when the walk finds other than one
+// Packs `data` with `method` at `level`, writes the archive beside the
+// path `scratch` and extracts its one member. No std::string on the way:
+// the fuzz target runs under MemorySanitizer, whose C++ library is not
+// instrumented. False when the walk finds other than one
 // member or the member fails its checksum; `out` holds what came out.
 bool PackAndExtract(const PackMethod& method, PackLevel level, const std::vector<uint8_t>& data,
-                    const std::string& scratch, std::vector<uint8_t>* out);
+                    const char* scratch, std::vector<uint8_t>* out);

@@ -248,6 +248,34 @@ void CheckControlText(HDC dc, HWND control, int dpi, const RECT& dialogClient, H
 
 // Everything one dialog shows, at `dpi`; its size tells that the font
 // made here from its template is the one it was laid out in.
+// Visual styles: the program, which imports neither, has loaded the
+// common controls of version 6 from the side-by-side store, as its
+// manifest asks.
+void CheckVisualStyles(const PROCESS_INFORMATION& process) {
+  check::Topic() = "visual styles";
+  typedef BOOL(WINAPI * ModulesCall)(HANDLE, HMODULE*, DWORD, DWORD*);
+  typedef DWORD(WINAPI * ModuleNameCall)(HANDLE, HMODULE, wchar_t*, DWORD);
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  ModulesCall modules = reinterpret_cast<ModulesCall>(reinterpret_cast<void*>(GetProcAddress(kernel, "K32EnumProcessModules")));
+  ModuleNameCall moduleName =
+      reinterpret_cast<ModuleNameCall>(reinterpret_cast<void*>(GetProcAddress(kernel, "K32GetModuleFileNameExW")));
+  HMODULE loaded[512];
+  DWORD bytes = 0;
+  if (!CHECK(modules != nullptr && moduleName != nullptr && modules(process.hProcess, loaded, sizeof loaded, &bytes)))
+    return;
+  std::string found;
+  for (DWORD i = 0; i < bytes / sizeof loaded[0] && i < 512; ++i) {
+    wchar_t path[MAX_PATH] = {};
+    moduleName(process.hProcess, loaded[i], path, MAX_PATH);
+    std::string text = Utf8(path);
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (text.size() >= 12 && text.compare(text.size() - 12, 12, "comctl32.dll") == 0) found = text;
+  }
+  printf("common controls: %s\n", found.empty() ? "not loaded" : found.c_str());
+  CHECK(found.find("winsxs") != std::string::npos && found.find("common-controls") != std::string::npos &&
+        found.find("_6.") != std::string::npos);
+}
+
 void CheckDialog(HWND dialog, const char* name, const std::string& program, const wchar_t* templateName, int dpi) {
   check::Topic() = std::string(name) + " awareness";
   AwarenessContextOfWindowCall contextOf = User32Call<AwarenessContextOfWindowCall>("GetWindowDpiAwarenessContext");
@@ -261,6 +289,8 @@ void CheckDialog(HWND dialog, const char* name, const std::string& program, cons
     // The DPI the dialog was made for shows in its size below: Wine
     // answers GetDpiForWindow for another process's window with 96.
   }
+
+
 
   check::Topic() = std::string(name) + " font";
   TemplateFont described;
@@ -364,6 +394,7 @@ int CheckAtDpi(const std::string& program, int dpi, const std::string& work) {
   check::Topic() = "main dialog";
   if (!CHECK(dialog != nullptr && GetDlgItem(dialog, IDC_MEMBER_LIST) != nullptr)) return EndProgram(process, dialog);
   CheckDialog(dialog, "main dialog", program, L"MAINDIALOG", dpi);
+  CheckVisualStyles(process);
   HoldForScreenshot(work, "main");
 
   // Extract into the folder: its seeded file brings up the question.

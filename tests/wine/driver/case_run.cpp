@@ -42,6 +42,7 @@ std::vector<std::string> CaseRun::Run() {
     if (program_.StillRuns()) Fail("the program still runs after the last step");
     if (case_.checkTree) CheckTree();
   }
+  if (case_.removeAfter) RemoveTree(caseFolder_);
   return failures_.Lines();
 }
 
@@ -51,6 +52,7 @@ void CaseRun::RunStep(const Step& step) {
     case Act::SeedDir: DoSeedDir(step); break;
     case Act::Start: DoStart(); break;
     case Act::Box: DoBox(step); break;
+    case Act::Boxes: DoBoxes(); break;
     case Act::Ask: DoAsk(step); break;
     case Act::List: case Act::ListSet: DoList(step); break;
     case Act::ListCount: DoListCount(step); break;
@@ -84,6 +86,7 @@ void CaseRun::RunStep(const Step& step) {
     case Act::AltKey: DoAltKey(step); break;
     case Act::PostNow: PostWayOut(step.way); break;
     case Act::Timed: DoTimed(step); break;
+    case Act::CrossCheck: DoCrossCheck(step); break;
   }
 }
 

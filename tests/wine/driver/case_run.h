@@ -1,6 +1,7 @@
 // One case: its folders, the program it builds and starts, and its steps
-// in order (case_run.cpp), those that work the dialogs (dialog_steps.cpp)
-// and those that check files (file_steps.cpp).
+// in order (case_run.cpp), those that work the dialogs (dialog_steps.cpp),
+// those that check files (file_steps.cpp) and the cross-check with the
+// command (cross_check_cases.cpp).
 #pragma once
 #include <set>
 #include <string>
@@ -44,6 +45,7 @@ class CaseRun {
   void DoStart();
   void DoUnattended(const Step& step);
   void DoBox(const Step& step);
+  void DoBoxes();
   void DoAsk(const Step& step);
   void DoList(const Step& step);
   void DoSelectOnly(const Step& step);
@@ -83,6 +85,8 @@ class CaseRun {
   void DoWrittenTree(const Step& step);
   void CheckTree();
 
+  void DoCrossCheck(const Step& step);
+
   const Case& case_;
   std::string bin_, data_, caseFolder_, out_;
   std::string drive_;  // the spare drive of MapDrive ("s:")
@@ -91,6 +95,11 @@ class CaseRun {
   DialogView view_;
   std::vector<std::pair<std::string, std::string>> seeded_;
   std::set<std::string> known_;
+  int commandStatus_ = -1;  // of the saved "quorvex-sfx test" a CrossCheck step read
+  // The message boxes Boxes pressed OK on (text, caption), and whether an
+  // extraction had been asked for by then.
+  std::vector<std::pair<std::string, std::string>> listingBoxes_;
+  bool extractPressed_ = false;
 };
 
 }  // namespace sfxdriver

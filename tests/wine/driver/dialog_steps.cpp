@@ -55,6 +55,24 @@ void CaseRun::DoBox(const Step& step) {
   WaitGone(box);
 }
 
+// Whatever message boxes the program shows, each with OK alone, until it
+// is idle; the boxes of a listing walk are kept for the cross-check.
+void CaseRun::DoBoxes() {
+  for (;;) {
+    Now now = program_.Settle();
+    if (now == Now::Idle) return;
+    if (now != Now::Dialog) return Fail(now == Now::Exited ? "the program ended" : "timed out");
+    HWND box = program_.PendingWindow();
+    MessageBoxView view = view_.ReadMessageBox(box);
+    if (!view.isDialog || view.ok == nullptr || view.buttons.size() != 1)
+      return Fail("a window that is no message box: " + view_.DescribeWindow(box));
+    if (verbose) printf("  message box %s / %s\n", Shown(view.text).c_str(), Shown(view.caption).c_str());
+    if (!extractPressed_) listingBoxes_.push_back({view.text, view.caption});
+    PostMessageW(view.ok, BM_CLICK, 0, 0);
+    WaitGone(box);
+  }
+}
+
 void CaseRun::DoAsk(const Step& step) {
   if (!program_.SettleTo(Now::Dialog, "waiting for the overwrite question")) return;
   HWND dialog = program_.PendingWindow();
@@ -171,6 +189,7 @@ void CaseRun::DoClickNow(const Step& step) {
 void CaseRun::DoExtract() {
   if (!program_.SettleTo(Now::Idle, "about to press Extract")) return;
   DWORD started = GetTickCount();
+  extractPressed_ = true;
   program_.StartCommand(Control(IDOK), BM_CLICK);
   Now now = program_.Settle();
   extractSeconds = (GetTickCount() - started) / 1000.0;
@@ -216,7 +235,9 @@ void CaseRun::DoSetSel(const Step& step) {
 void CaseRun::DoExit(const Step& step) {
   if (!program_.SettleTo(Now::Idle, "about to press Exit")) return;
   program_.StartCommand(Control(IDCANCEL), BM_CLICK);
-  program_.ExpectEnd("after Exit", step.exitCode);
+  int expected = step.exitCode;
+  if (expected == kExitLikeCommand) expected = commandStatus_ == 0 ? kExitAll : kExitFailedOrUnusable;
+  program_.ExpectEnd("after Exit", expected);
 }
 
 void CaseRun::DoCloseBox(const Step& step) {

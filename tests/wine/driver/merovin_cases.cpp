@@ -344,12 +344,12 @@ std::vector<Case> MerovinCases() {
             Written("a.txt", "text:alpha\r\n", kFixture), Exit(kExitUnusable)}));
   add(Make("damaged", "unsupported-method-first-keeps-file", "fixture/method5-first.arj",
            {Seed("a.txt", "precious\r\n"), Start(), List("+a.txt|+b.txt"), Extract(),
-            Box("Unsupported compression method", "Unable to extract..."), Status("0 extracted; 1 failed: unsupported method"),
+            Box("Unsupported compression method", "Unable to extract..."), Status("Extracting: $OUT\\a.txt"),
             List("+a.txt|+b.txt"), Untouched("a.txt"), Exit(kExitFailed)}));
   add(Make("damaged", "unsupported-method-first-creates-nothing", "fixture/method5-first.arj",
            {Start(), SetFolder("$OUTSLASH/typed"), Extract(),
             Box("Unsupported compression method", "Unable to extract..."),
-            Status("0 extracted; 1 failed: unsupported method"), List("+a.txt|+b.txt"), Exit(kExitFailed)}));
+            Status("Extracting: $OUT\\typed\\a.txt"), List("+a.txt|+b.txt"), Exit(kExitFailed)}));
   // A walk that ends early judges "Use Stored Paths" by the members it
   // reached alone.
   add(Make("damaged", "early-end-judges-paths-by-members-reached", "arj/late-path-method5.arj",

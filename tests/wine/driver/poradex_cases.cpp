@@ -87,11 +87,11 @@ std::vector<Case> PoradexCases() {
   cases.push_back(Make("poradex", "lzh-unsupported-keeps-file", "lzhfix/unsupported.lzh",
                        {Seed("a.txt", "precious\r\n"), Start(), List("+a.txt|+b.txt"), Extract(),
                         Box("Unsupported compression method", "Unable to extract..."),
-                        Status("0 extracted; 1 failed: unsupported method"), List("+a.txt|+b.txt"), Untouched("a.txt"), Exit(kExitFailed)}));
+                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Untouched("a.txt"), Exit(kExitFailed)}));
   cases.push_back(Make("poradex", "lzh-unsupported-writes-nothing", "lzhfix/unsupported.lzh",
                        {Start(), List("+a.txt|+b.txt"), Extract(),
                         Box("Unsupported compression method", "Unable to extract..."),
-                        Status("0 extracted; 1 failed: unsupported method"), List("+a.txt|+b.txt"), Exit(kExitFailed)}));
+                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Exit(kExitFailed)}));
 
   // The shell's behaviour in Poradex: no stored paths, an existing file.
   cases.push_back(Make("poradex", "without-paths-and-confirm", "lzh/jlha-lh5-level2.lzh",

@@ -5,6 +5,7 @@
 #include "control_ids.h"
 #include "dialog_view.h"
 #include "driver_text.h"
+#include "sfx_driver.h"
 
 namespace sfxdriver {
 
@@ -18,6 +19,9 @@ struct Command {
 };
 
 namespace {
+
+// How long a window seen after the way out may take to go with its program.
+const DWORD kTeardownMs = 2000;
 
 DWORD WINAPI SendCommand(void* context) {
   Command* command = static_cast<Command*>(context);
@@ -241,6 +245,9 @@ bool ProgramRun::SettleTo(Now expected, const char* doing) {
 
 void ProgramRun::ExpectEnd(const char* doing, int exitCode) {
   Now now = Settle();
+  // A program that is ending may still show a window that goes with it; a
+  // window that waits for an answer keeps the program running.
+  if (now == Now::Dialog && WaitForSingleObject(process_.hProcess, kTeardownMs) == WAIT_OBJECT_0) now = Now::Exited;
   if (now == Now::Dialog) {
     failures_.Add(std::string("unexpected window ") + doing + ": " + DialogView(failures_).DescribeWindow(pending_));
     return;
@@ -253,7 +260,8 @@ void ProgramRun::ExpectEnd(const char* doing, int exitCode) {
   }
   DWORD code = 99;
   GetExitCodeProcess(process_.hProcess, &code);
-  if (code != static_cast<DWORD>(exitCode))
+  bool failedOrUnusable = code == 1 || code == 2;
+  if (exitCode == kExitFailedOrUnusable ? !failedOrUnusable : code != static_cast<DWORD>(exitCode))
     failures_.Add("exit code " + std::to_string(code) + ", expected " + std::to_string(exitCode));
 }
 

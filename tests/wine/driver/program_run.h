@@ -44,7 +44,8 @@ class ProgramRun {
   Now Settle();
   // Settles and names what was found instead of the expected state.
   bool SettleTo(Now expected, const char* doing);
-  // The program must end (now or within the case's time) with `exitCode`.
+  // The program must end (now or within the case's time) with `exitCode`
+  // (kExitFailedOrUnusable: 1 or 2).
   void ExpectEnd(const char* doing, int exitCode);
   // Sends the message from the worker thread; Settle waits for its answer.
   void StartCommand(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

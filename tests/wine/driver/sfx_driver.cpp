@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
   for (Case& c : PoradexCases()) cases.push_back(c);
   for (Case& c : NameCases()) cases.push_back(c);
   for (Case& c : UnattendedCases()) cases.push_back(c);
+  if (!data.empty())
+    for (Case& c : CrossCheckCases(data)) cases.push_back(c);
   if (list) {
     for (const Case& c : cases) printf("%-12s %s\n", c.group.c_str(), c.name.c_str());
     return 0;

@@ -24,6 +24,7 @@ enum class Act {
   SeedDir,       // before Start: a folder `path` in the output folder
   Start,         // start the program and wait until it is idle or shows a window
   Box,           // the next window is a message box of `text` and `caption`; press OK
+  Boxes,         // press OK on every message box the program shows until it is idle, noting each
   Ask,           // the next window is the overwrite question of `text`: `answer`, after ticking `dontAskAgain`
   List,          // the list's `entries` and their selection: "+sel|-unsel|..."
   ListSet,       // as List, but in any order (names the sort does not settle)
@@ -66,6 +67,8 @@ enum class Act {
   // within the case's time with `exitCode`, no window of it ever seen, and
   // its standard error must hold `caption` (UTF-8) in its lines.
   Unattended,
+  CrossCheck,    // the list after an extraction against quorvex-sfx's verdicts, saved as `verdicts`
+                 // (cross_check.h)
 };
 
 // Answers to the overwrite question.
@@ -85,6 +88,7 @@ struct Step {
   std::string bytes;
   std::string source;
   std::string stamp;
+  std::string verdicts;
   int control = 0;
   int key = 0;
   int count = 0;
@@ -123,6 +127,9 @@ struct Case {
   // timed runs), since a sample answered at once brings the next one sooner,
   // and that load on the shared Wine server would be counted as the program's.
   bool sampleStatus = true;
+  // True: the case's folder goes once the case is checked (members of
+  // gigabytes, which no later step reads).
+  bool removeAfter = false;
 };
 
 // A case of `program` over `archive` (appended to the stub).
@@ -133,6 +140,10 @@ std::vector<Case> MerovinCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
 std::vector<Case> UnattendedCases();
+// A case per archive of the data folder's verdicts/index-SET.txt
+// (command_verdicts.sh), in group "crosscheck" (SET small) or
+// "crosscheck-large" (SET large); none when the index is missing.
+std::vector<Case> CrossCheckCases(const std::string& dataFolder);
 
 // Step builders, so the tables read as tables.
 Step Seed(const std::string& path, const std::string& bytes);
@@ -161,6 +172,11 @@ const int kExitAll = 0;
 const int kExitFailed = 1;
 const int kExitUnusable = 2;
 const int kExitStopped = 3;
+// Not a code: 1 or 2 (a member failed, or the archive is damaged).
+const int kExitFailedOrUnusable = -2;
+// Not a code: as the saved "quorvex-sfx test" of a CrossCheck step said,
+// 0 when it said 0, else 1 or 2.
+const int kExitLikeCommand = -1;
 Step Exit(int exitCode);
 Step CloseBox(int exitCode);
 Step Ended(int exitCode);
@@ -181,6 +197,8 @@ Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
 Step Absent(const std::string& path);
 Step Unattended(const std::string& arguments, int exitCode, const std::string& errorText);
+Step Boxes();
+Step CrossCheck(const std::string& verdicts);
 
 // Paths relative to the output folder may hold $DEEP256, $DEEP300 or
 // $DEEP3900: a folder path below the output folder that makes the absolute

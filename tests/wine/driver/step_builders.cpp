@@ -58,6 +58,7 @@ Step Box(const std::string& text, const std::string& caption) {
   step.caption = caption;
   return step;
 }
+Step Boxes() { return Of(Act::Boxes); }
 Step Ask(const std::string& prompt, Answer answer, bool dontAskAgain) {
   Step step = With(Act::Ask, &Step::text, prompt);
   step.answer = answer;
@@ -130,5 +131,6 @@ Step PostNow(StopBy how) { return With(Act::PostNow, &Step::way, how); }
 Step Timed(const std::string& label) { return With(Act::Timed, &Step::text, label); }
 Step MapDrive(const std::string& folder) { return With(Act::MapDrive, &Step::path, folder); }
 Step Absent(const std::string& path) { return With(Act::Absent, &Step::path, path); }
+Step CrossCheck(const std::string& verdicts) { return With(Act::CrossCheck, &Step::verdicts, verdicts); }
 
 }  // namespace sfxdriver

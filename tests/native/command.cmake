@@ -1,0 +1,3 @@
+# Tests of quorvex-sfx's own parts: the digests it checks signatures with.
+sfx_native_test(command_digest_tests
+  SOURCES command_digest_test.cpp ${PROJECT_SOURCE_DIR}/programs/quorvex-sfx/digest.cpp)
