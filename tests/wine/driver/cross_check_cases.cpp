@@ -23,6 +23,26 @@ const struct {
     {"large", "crosscheck-large", 1200},
 };
 
+// The name a file has, from the name as the list and the command show it:
+// a bidirectional control shows as "<U+202E>" and is that character in the
+// file's name.
+std::string UnmarkedName(const std::string& shown) {
+  std::string name;
+  for (size_t at = 0; at < shown.size();) {
+    unsigned value = 0;
+    if (shown.compare(at, 3, "<U+") == 0 && at + 8 <= shown.size() && shown[at + 7] == '>' &&
+        sscanf(shown.c_str() + at + 3, "%4X", &value) == 1 && value >= 0x2000 && value <= 0x2FFF) {
+      name += static_cast<char>(0xE0 | (value >> 12));
+      name += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+      name += static_cast<char>(0x80 | (value & 0x3F));
+      at += 8;
+      continue;
+    }
+    name += shown[at++];
+  }
+  return name;
+}
+
 }  // namespace
 
 std::vector<Case> CrossCheckCases(const std::string& dataFolder) {
@@ -70,7 +90,7 @@ void CaseRun::DoCrossCheck(const Step& step) {
   size_t extracted = 0;
   for (size_t i = 0; i < command.names.size(); ++i) {
     if (!command.reasons[i].empty()) continue;
-    const std::string& name = command.names[i];
+    const std::string name = UnmarkedName(command.names[i]);
     bool folder = !name.empty() && name.back() == '\\';
     std::string path = PathIn(out_, name);
     if (folder ? !IsFolder(path) : !IsFile(path))
