@@ -312,6 +312,9 @@ MemberStep WalkMembers(WalkEngine& walk, bool listing) {
       if (!listing) NoteStop(plan.stop);
       return EndForStop(plan.stop);
     }
+    // A member without an entry (a folder entry for the destination itself)
+    // has nothing to list or to make.
+    if (!plan.listed) continue;
     gMemberOrdinal = plan.ordinal;
     NoteWhetherNameHasPath();
     if (listing) {
