@@ -24,6 +24,7 @@ const MethodEntry kLzhMethods[] = {
     {'6', DecodeStaticHuffman, kLh6WindowBytes, kLzhWindowFill, {16, 5, 16}},
     {'7', DecodeStaticHuffman, kLh7WindowBytes, kLzhWindowFill, {17, 5, 17}},
     {'x', DecodeStaticHuffman, kLhxWindowBytes, kLzhWindowFill, {20, 5, 20}},
+    {kLharkMethod, DecodeLhark, kLh7WindowBytes, kLzhWindowFill, {63, 6, 63}},
     {'4' | kLarcMethodBit, CopyStoredMember, 0, 0, kNoPositions},
     {'5' | kLarcMethodBit, DecodeLz5, kLz5RingBytes, kLz5WindowFill, kNoPositions},
     {'s' | kLarcMethodBit, DecodeLzs, kLzsRingBytes, kLzhWindowFill, kNoPositions},

@@ -4,7 +4,7 @@
 #include "programs/poradex/poradex_hooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
-  static const uint8_t kMethods[] = {1, 2, 3, '4', '5', '6', '7', 'x'};
+  static const uint8_t kMethods[] = {1, 2, 3, '4', '5', '6', '7', 'x', kLharkMethod};
   if (size < 1) return 0;
   uint8_t method = kMethods[input[0] % sizeof kMethods];
   RunFuzzMember(input, size, ProgramMethod(method < '0' ? kMerovinHooks : kPoradexHooks, method));

@@ -1,6 +1,7 @@
 # Fuzz targets of the lzh area: the header walk of every level (with the
 # members it finds decoded), -lh1-, LArc's -lz5- and -lzs-, and the window
-# loop with the position alphabets and windows of -lh4- to -lh7- and -lhx-.
+# loop with the position alphabets and windows of -lh4- to -lh7-, -lhx- and
+# LHARK.
 # The test command runs each for 20 seconds; the longer command is in each
 # target's source.
 foreach(target fuzz_lzh_walk fuzz_lh1 fuzz_lzh_huffman fuzz_lz5 fuzz_lzs)

@@ -3,7 +3,7 @@
 # archivers make at test time.
 sfx_native_test(lzh_tests
   SOURCES lzh_crc16_test.cpp lzh_headers_test.cpp lzh_lh1_test.cpp lzh_huffman_test.cpp
-          lzh_larc_test.cpp lzh_habits_test.cpp lzh_window_start_test.cpp
+          lzh_larc_test.cpp lzh_habits_test.cpp lzh_window_start_test.cpp lzh_lhark_test.cpp
   LIBS poradex_hooks sfx_native_walk)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

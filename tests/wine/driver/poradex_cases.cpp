@@ -57,7 +57,8 @@ std::vector<Case> PoradexCases() {
   // members: one beside a plain one, and one at level 1 whose DOS stamp
   // the MacBinary time is checked against (its resource fork alone); and
   // LArc's stored -lz4- (the jlha-lz4 archives above hold -lh0- members,
-  // which is what the Java library writes when asked for -lz4-).
+  // which is what the Java library writes when asked for -lz4-); and
+  // LHARK's own -lh7- beside an ordinary -lh7- member.
   struct Fixture {
     const char* name;
     const char* entries;
@@ -71,6 +72,7 @@ std::vector<Case> PoradexCases() {
       {"mac-dos", "+Old Mac", 1, kDosStamp},
       {"lz4", "+bytes.bin|+larc.txt", 2, kDosStamp},
       {"lz4-unix", "+level2.txt|+level3.txt", 2, kUnixStamp},
+      {"lhark", "+lhark.txt|+plain7.txt", 2, kDosStamp},
   };
   for (const Fixture& f : fixtures) {
     cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",
