@@ -309,22 +309,21 @@ WalkOutcome NextLzhMember() {
   if (fixed.level == 2 || fixed.level == 3) understood = ReadLevel2Or3(headerPosition, fileSize, read);
   if (IsLharkMember(read)) member.method = kLharkMethod;
   read.nextHeaderPosition = read.dataPosition + read.dataBytes;
-  // A member whose data runs past the end of the file is damage too.
-  if (understood && read.nextHeaderPosition <= fileSize) {
+  bool cutShort = understood && read.nextHeaderPosition > fileSize;
+  if (understood) {
     AppendText(read.name, member.storedName, kStoredNameBytes);
     member.nameCut = TextLength(member.storedName) >= kStoredNameBytes - 1;
     member.headerPosition = static_cast<int64_t>(headerPosition);
     member.dataPosition = PositionOrNone(read.dataPosition);
     member.nextHeaderPosition = PositionOrNone(read.nextHeaderPosition);
     member.compressedSize = read.dataBytes;
-  } else {
-    understood = false;
   }
   bool emptyNameFolder = read.name[0] == 0 && read.hasDirectory && member.method == '0';
-  if (understood && read.osId == kMacOsId && member.method != 'd' && !emptyNameFolder)
+  if (understood && !cutShort && read.osId == kMacOsId && member.method != 'd' && !emptyNameFolder)
     StartMacBinaryCheck(read.name);
   ReleaseBlock(layout);
   if (!understood || member.dataPosition < 0) return WalkDamaged;
+  if (cutShort) return WalkCutShort;
 
   if (member.storedName[0] == 0) return WalkNoName;
   // -lhd- holds no data. An Amiga archiver writes an empty folder as -lh0-

@@ -25,13 +25,16 @@ enum WalkOutcome : uint8_t {
   WalkEnd = 1,
   WalkNoName = 2,  // a header whose name is empty
   // The archive is damaged from here on: a header fails its checksum or
-  // cannot be read, or a member runs past the end of the file; the walk
-  // never reports success.
+  // cannot be read; the walk never reports success.
   WalkDamaged = 3,
   WalkGarbled = 4,      // a header garbled with a password
   WalkSplitVolume = 5,  // a member that goes on in another volume, or began in one
   // The walk engine's own: the seek to the archive start failed.
   WalkUnreachable = 6,
+  // A member whose header reads well runs past the end of the file: the
+  // archive was cut short. SfxState::member holds what the header says. The
+  // user is told of damage, as for WalkDamaged.
+  WalkCutShort = 7,
 };
 
 // Stored names carry an LZH directory prefix in front of the name, and ARJ
