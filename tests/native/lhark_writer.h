@@ -76,38 +76,28 @@ inline StaticBlock LharkBlock(bool allPositions = false) {
 class LharkWriter {
  public:
   LharkWriter(BitWriter& writer, const StaticBlock& block, std::vector<uint8_t>& decoded)
-      : writer_(writer),
-        symbols_(MakePrefixCode(block.symbolLengths)),
-        positions_(MakePrefixCode(block.positionLengths)),
-        singleSymbol_(block.symbolLengths.empty()),
-        singlePosition_(block.positionLengths.empty()),
-        decoded_(decoded) {}
+      : writer_(writer), codes_(writer, block), decoded_(decoded) {}
 
   void Literal(uint8_t byte) {
-    Symbol(byte);
+    codes_.Symbol(byte);
     decoded_.push_back(byte);
   }
   void Copy(unsigned length, unsigned d, bool useLastCode = false) {
     CodeWithExtra l = LengthCode(length, useLastCode);
-    Symbol(l.code);
+    codes_.Symbol(l.code);
     writer_.Put(l.extra, l.extraBits);
     CodeWithExtra p = PositionCode(d);
-    if (!singlePosition_) PutCode(writer_, positions_, p.code);
+    codes_.PositionCode(p.code);
     writer_.Put(p.extra, p.extraBits);
     for (unsigned k = 0; k < length; ++k) decoded_.push_back(decoded_.at(decoded_.size() - d - 1));
   }
-  // A position code's bits alone, for damage.
-  void RawPosition(unsigned code) { PutCode(writer_, positions_, code); }
-  void Symbol(unsigned symbol) {
-    if (!singleSymbol_) PutCode(writer_, symbols_, symbol);
-  }
+  // A code's bits alone, for damage.
+  void Symbol(unsigned symbol) { codes_.Symbol(symbol); }
+  void RawPosition(unsigned code) { codes_.PositionCode(code); }
 
  private:
   BitWriter& writer_;
-  PrefixCode symbols_;
-  PrefixCode positions_;
-  bool singleSymbol_;
-  bool singlePosition_;
+  BlockWriter codes_;
   std::vector<uint8_t>& decoded_;
 };
 
