@@ -16,22 +16,10 @@ const int kNoZeroRun = -1;
 const int kSymbolCountBits = 9;
 const int kSymbolTableBits = 12;
 const int kSmallTableBits = 8;
-const int kSmallLengthsBytes = 64;  // up to LHARK's 63 position codes
 
 // Sub-bits that leave every length code below 510 without extra bits.
 const uint8_t kPlainLengthSubBits = 7;
 const CopyCodes kPlainCopyCodes = {kSymbolCount, kLongestMatch, kPlainLengthSubBits, 0, false};
-
-enum BufferIndex {
-  kSymbolLengths, kSmallLengths,
-  kSmallTable, kLeftChild, kRightChild, kSymbolTable, kSymbolLookup, kPositionLookup,
-  kBufferCount,
-};
-const uint16_t kBufferBytes[kBufferCount] = {
-    kSymbolCount + 1, kSmallLengthsBytes,
-    2 << kSmallTableBits, 2 * kTreeNodes, 2 * kTreeNodes, (2 << kSymbolTableBits) + 2,
-    2 << kSymbolTableBits, 2 << kSmallTableBits,
-};
 
 struct HuffmanBlock {
   BitReader reader;  // the table readers' reader; the window loop runs a wide copy
@@ -226,9 +214,9 @@ SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
   return ValueWithExtraBits(reader, j, tables.codes->positionSubBits);
 }
 
-// The copy length of a length code with extra bits, or of the last code.
-// Kept out of the window loop: the plain codes have none.
-__attribute__((noinline)) unsigned LongCopyLength(const BlockTables& tables, WideBits& reader, unsigned c) {
+// The copy length of a length code with extra bits, or of the last code:
+// the plain codes have none.
+unsigned LongCopyLength(const BlockTables& tables, WideBits& reader, unsigned c) {
   if (c == tables.symbolCount - 1) return tables.codes->lastCodeLength;
   return ValueWithExtraBits(reader, c - 256, tables.codes->lengthSubBits) + 3;
 }
@@ -246,10 +234,9 @@ __attribute__((noinline)) unsigned LongCopyLength(const BlockTables& tables, Wid
 const int kLongestExtraBits = 18;
 const int kLongestSymbolBits = 2 * kLongestCode + kLongestExtraBits;
 const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
-// Natively only. In the stubs' 32-bit build the runs measured a tenth faster
-// on ARJ -m1 under Wine and no faster on -lh5-, but cost each stub some
-// 1,000 bytes of code, more than Poradex has left below its limit.
-const bool kRunsTaken = kRefillOnce;
+// The stubs take the runs too, with their word refilled before each code
+// that might not be in view (docs/decoders.md has the figures).
+const bool kRunsTaken = true;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
 // A run also ends with the block's symbols.
@@ -377,29 +364,23 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const Mem
 }  // namespace
 
 DecodeStatus DecodeStaticHuffmanWith(MemberContext& member, const CopyCodes& codes) {
-  uint8_t* buffers[kBufferCount];
-  for (int i = 0; i < kBufferCount; ++i)
-    buffers[i] = static_cast<uint8_t*>(AllocateBlock(kBufferBytes[i]));
+  HuffmanTables& tables = *reinterpret_cast<HuffmanTables*>(member.work);
   HuffmanBlock block;
-  block.trees.leftChild = reinterpret_cast<uint16_t*>(buffers[kLeftChild]);
-  block.trees.rightChild = reinterpret_cast<uint16_t*>(buffers[kRightChild]);
-  block.symbolLengths = buffers[kSymbolLengths];
-  block.smallLengths = buffers[kSmallLengths];
-  block.smallTable = reinterpret_cast<uint16_t*>(buffers[kSmallTable]);
-  block.symbolTable = reinterpret_cast<uint16_t*>(buffers[kSymbolTable]);
-  block.symbolLookup = reinterpret_cast<uint16_t*>(buffers[kSymbolLookup]);
-  block.positionLookup = reinterpret_cast<uint16_t*>(buffers[kPositionLookup]);
+  block.trees.leftChild = tables.leftChild;
+  block.trees.rightChild = tables.rightChild;
+  block.symbolLengths = tables.symbolLengths;
+  block.smallLengths = tables.smallLengths;
+  block.smallTable = tables.smallTable;
+  block.symbolTable = tables.symbolTable;
+  block.symbolLookup = tables.symbolLookup;
+  block.positionLookup = tables.positionLookup;
   block.positions = &member.method->positions;
   block.symbolCount = codes.symbolCount;
   block.blockRemaining = 0;
   block.endOfData = false;
   SlidingWindow window = MemberWindow(member);
   ResetBitReader(block.reader, *member.input);
-
-  DecodeStatus status = RunWindowLoop(block, window, member, codes);
-
-  for (int i = kBufferCount - 1; i >= 0; --i) ReleaseBlock(buffers[i]);
-  return status;
+  return RunWindowLoop(block, window, member, codes);
 }
 
 DecodeStatus DecodeStaticHuffman(MemberContext& member) { return DecodeStaticHuffmanWith(member, kPlainCopyCodes); }

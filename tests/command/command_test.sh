@@ -329,7 +329,7 @@ expect make-volume-continued 1 "\"Multi-volume archives are not supported\" (Uns
 expect_absent make-volume-continued-nothing volume.exe
 expect make-methods 0 "8 members: $all_good" "wrote methods.exe: Poradex" -- make methods.lzh
 expect_written make-methods-bytes methods.exe Poradex.exe methods.lzh
-method_row() { echo "148890  $1      2023-07-14 09:26:54 UTC  m$1.txt"; }
+method_row() { echo "148890  $1          2023-07-14 09:26:54 UTC  m$1.txt"; }
 expect list-methods 0 "$(method_row -lh1-)" "$(method_row -lh6-)" "$(method_row -lh7-)" "$(method_row -lz5-)" \
   "$(method_row -lzs-)" -- list methods.exe
 expect make-methods-damaged 1 "m-lh7-.txt: $reason_damaged" "8 members: 1 would fail" "!m-lz5-.txt:" \
@@ -464,13 +464,13 @@ expect test-not-archive 2 "neither a Merovin or Poradex self-extractor nor an AR
 
 # list: the name as it is written, size, method, time.
 expect list-arj 0 "good.exe: Merovin self-extractor" \
-  "      120000  method 1   2023-07-14 09:26:54 UTC  docs\\guide.txt" \
-  "           0  method 0   2023-07-14 09:26:54 UTC  empty.dat" -- list good.exe
-expect list-lzh 0 "0  -lhd-      2023-07-14 09:26:54 UTC  docs\\" \
-  "      148890  -lh5-      2023-07-14 09:26:54 UTC  readme.txt" -- list good.lzh
+  "      120000  method 1       2023-07-14 09:26:54 UTC  docs\\guide.txt" \
+  "           0  method 0       2023-07-14 09:26:54 UTC  empty.dat" -- list good.exe
+expect list-lzh 0 "0  -lhd-          2023-07-14 09:26:54 UTC  docs\\" \
+  "      148890  -lh5-          2023-07-14 09:26:54 UTC  readme.txt" -- list good.lzh
 # Level 1 carries a DOS stamp: shown as stored, without a zone.
-expect list-lzh-level1 0 "      148890  -lh5-      2023-07-14 09:26:54      first.txt" \
-  "      120000  -lh3-      2023-07-14 09:26:54      second.txt" "!UTC" -- list unsupported.lzh
+expect list-lzh-level1 0 "      148890  -lh5-          2023-07-14 09:26:54      first.txt" \
+  "      120000  -lh3-          2023-07-14 09:26:54      second.txt" "!UTC" -- list unsupported.lzh
 expect list-garbled 0 "Password encrypted!" -- list garbled.arj
 
 # ------------------------------------------------- the command's conventions
@@ -503,6 +503,11 @@ no-archive|quorvex-sfx make: no archive given|usage: quorvex-sfx make|make -o ou
 test-two|quorvex-sfx test: one file only: good.lzh is one too many|usage: quorvex-sfx test FILE.exe|test good.arj good.lzh
 list-none|quorvex-sfx list: no file given|usage: quorvex-sfx list FILE.exe|list
 help-unknown|quorvex-sfx: no command named frobnicate|commands: make pack test list|help frobnicate
+pack-no-output|quorvex-sfx pack: name the archive to write with -o OUT.lzh or -o OUT.arj|usage: quorvex-sfx pack|pack src/tree
+pack-extension|quorvex-sfx pack: out.zip: name the archive .lzh (or .lha) or .arj|usage: quorvex-sfx pack|pack src/tree -o out.zip
+bad-threads|quorvex-sfx make: -j takes a count of threads from 1 to 1024|usage: quorvex-sfx make|make src/tree -j 0 -o packed.exe
+bad-level|quorvex-sfx make: --level takes fast, normal or best|usage: quorvex-sfx make|make src/tree --level max -o packed.exe
+bad-method|quorvex-sfx make: --method lh9 does not write LZH archives|usage: quorvex-sfx make|make src/tree --method lh9 -o packed.exe
 CASES
 expect_absent usage-given-twice-nothing a.exe
 # What the options say: --output=, a value attached to -o, and -- before
@@ -534,6 +539,8 @@ done
 expect test-missing 2 "cannot open missing.exe: $no_such_file" -- test missing.exe
 expect list-missing 2 "cannot open missing.lzh: $no_such_file" -- list missing.lzh
 expect make-missing 2 "cannot open missing.arj: $no_such_file" -- make missing.arj
+expect pack-missing 2 "cannot open missing-folder: $no_such_file" -- pack missing-folder -o missing.lzh
+expect_absent pack-missing-nothing missing.lzh
 expect_absent make-missing-nothing missing.exe
 # A file that is no archive, like two archives, is packed (pack_test.sh
 # tests packing).

@@ -1,10 +1,10 @@
 // The static-Huffman window loop with the LZH position alphabets and
 // windows: the first byte picks -lh4-, -lh5-, -lh6-, -lh7-, -lhx- or
-// LHARK's -lh7- (its value modulo 6), the next four give the original size (little-endian),
-// the rest is the packed data (FuzzLzhMethod).
+// LHARK's -lh7- (its value modulo 6), the next four give the original size
+// (little-endian), the rest is the packed data (FuzzLzhMethod).
 //
-// A longer run than the test command's:
-//   build/<dir>/tests/fuzz/fuzz_lzh_huffman -max_total_time=3600 CORPUS
+// Seeds: the -lh4- to -lhx- and LHARK members of the LZH seed archives (fuzz_member_seeds, into
+// test_data/lzh_member_seeds/lzh_huffman). Longer runs: tests/fuzz/campaign.sh.
 #include "fuzz_lzh_support.h"
 #include "lzh/lzh_format.h"
 
