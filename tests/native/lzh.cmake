@@ -25,6 +25,7 @@ gtest_discover_tests(lzh_conformance DISCOVERY_TIMEOUT 60
 # (tests/support/stub_loops.cmake).
 sfx_stub_loops_test(lzh_decoder_tests_stub_loops
   SOURCES lzh_lh1_test.cpp lzh_huffman_test.cpp lzh_larc_test.cpp lzh_window_start_test.cpp
+          lzh_lhark_test.cpp
   LIBS poradex_hooks_stub_loops sfx_native_walk)
 sfx_stub_loops_test(lzh_conformance_stub_loops SOURCES lzh_conformance_test.cpp
   LIBS poradex_hooks_stub_loops sfx_native_walk FIXTURE lzh_data)
