@@ -5,6 +5,7 @@
 
 #include "control_ids.h"
 #include "sfx_shell.h"
+#include "walk_report.h"
 
 
 // The program's entry runs this with its own hooks; it ends the process.
@@ -18,15 +19,23 @@ int64_t LocateArchive();
 // buffer that the next call reuses.
 const wchar_t* SystemPath(const char16_t* path);
 bool PathExists(const char16_t* path);
+bool FolderExists(const char16_t* path);
 // Creates every missing folder of an absolute folder path, the first
 // `existingUnits` of which (up to a separator) are a folder known to exist;
-// the text is put back as it was. True when the whole folder exists.
+// the text is put back as it was. True when the whole folder exists as a
+// folder.
 bool CreateFolders(char16_t* folder, int existingUnits = 0);
 void CentreWindow(HWND window);
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The exit code once the main dialog has ended.
+uint8_t MainDialogExitCode();
 INT_PTR CALLBACK OverwriteDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WalkArchive(HWND dialog, bool listing);
+// The process's exit code after the extraction walk that ran last
+// (ExitCode); when none ran, unusable if the listing found no member or
+// damage, else stopped by the user.
+uint8_t ExtractionExitCode();
 
 // A member's output (member_output.cpp). The member is written to a
 // temporary file beside its target, created anew (never over a file) with a

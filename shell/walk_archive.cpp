@@ -2,6 +2,9 @@
 // refilling the member list or extracting the selected members.
 #include "sfx_windows.h"
 #include "walk_engine.h"
+#include "walk_report.h"
+#include "standard_error.h"
+#include "switches.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ enum MemberStep {
 const char kDamagedArchiveStatus[] = "Extraction incomplete: the attached archive is damaged";
 
 HWND gList;  // the member list of the walk that runs
+bool gExtractionRan;
+// The listing walk that ran last found nothing to list, or damage.
+bool gListingUnusable;
 // Each entry carries its member's ordinal in the archive as item data, which
 // the sorted list keeps with the entry. An extraction walk turns ordinals
 // into entry indexes through this table, built once from the list.
@@ -27,8 +33,9 @@ int32_t gMemberOrdinal;  // of the member the walk stands at
 // member's header.
 bool gStoredPaths;
 // The walk's texts; a path is as long as the system takes. The status line
-// names a member through member_progress.cpp; here it takes fixed texts.
-const int kFixedStatusUnits = 96;
+// names a member through member_progress.cpp; here it takes fixed texts and
+// the closing report.
+const int kFixedStatusUnits = kReportUnits;
 char16_t* gPath;  // the plan's path of the member the walk stands at
 char16_t gFolder[kPathUnits];
 char16_t gStatus[kFixedStatusUnits];
@@ -36,6 +43,9 @@ char16_t gStatus[kFixedStatusUnits];
 // one folder mostly follow one another, and testing a folder costs more than
 // writing a small member.
 char16_t gReadyFolder[kPathUnits];
+// The name the overwrite question shows, its bidirectional controls
+// marked.
+char16_t gPromptName[kPathUnits];
 
 LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessageW(window, message, wParam, lParam);
@@ -63,14 +73,21 @@ void NoteWhetherNameHasPath() {
     if (IsPathSeparator(*at)) gSfx.namesHavePaths = true;
 }
 
+// A member without an entry leaves a gap in the ordinals, so the table
+// reaches the highest ordinal listed.
 void BuildEntryTable() {
   LRESULT count = SendTo(gList, LB_GETCOUNT, 0, 0);
-  gListedMembers = count > 0 ? static_cast<int32_t>(count) : 0;
+  int32_t entries = count > 0 ? static_cast<int32_t>(count) : 0;
+  gListedMembers = 0;
+  for (int32_t index = 0; index < entries; ++index) {
+    LRESULT ordinal = SendTo(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (ordinal >= gListedMembers) gListedMembers = static_cast<int32_t>(ordinal) + 1;
+  }
   gEntryOfMember = static_cast<int32_t*>(AllocateBlock(static_cast<uint32_t>(gListedMembers + 1) * 4));
   for (int32_t ordinal = 0; ordinal < gListedMembers; ++ordinal) gEntryOfMember[ordinal] = LB_ERR;
-  for (int32_t index = 0; index < gListedMembers; ++index) {
+  for (int32_t index = 0; index < entries; ++index) {
     LRESULT ordinal = SendTo(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = index;
+    if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = static_cast<int32_t>(index);
   }
 }
 
@@ -92,16 +109,34 @@ int ReadyUnits(const char16_t* folder) {
   }
 }
 
-// A folder member writes no file: with stored paths its folder is created.
-MemberStep ExtractFolderMember() {
-  if (gStoredPaths) {
-    if (!CreateFolders(gPath, ReadyUnits(gPath))) {
-      TellName(gPath, "Error Changing Dir");
-      return StepEndWithReport;
-    }
-  }
-  UnselectFoundEntry();
+// The member cannot be written where its path leads: said, and its entry
+// stays selected.
+MemberStep FailMember(FailReason reason) {
+  TellName(gPath, "Couldn't open...");
+  NoteFailed(reason);
   return StepNextMember;
+}
+
+// A folder member writes no file: with stored paths its folder is created,
+// and its entry is unselected only once the folder is there. A file in its
+// place, or a path deeper than the system makes, fails this member alone.
+MemberStep ExtractFolderMember() {
+  if (gStoredPaths && !CreateFolders(gPath, ReadyUnits(gPath))) return FailMember(FailFolderNotMade);
+  UnselectFoundEntry();
+  NoteExtracted();
+  return StepNextMember;
+}
+
+// The member's path as the overwrite question shows it: under the
+// destination folder, without it.
+const char16_t* PathUnderDestination(const char16_t* path) {
+  const char16_t* folder = gSfx.destinationFolder;
+  int at = 0;
+  while (folder[at] != 0 && folder[at] == path[at]) ++at;
+  if (folder[at] != 0) return NamePart(path);
+  // A folder that ends in a separator ("C:\") is followed by the member's
+  // own path at once.
+  return path[at] == '\\' ? path + at + 1 : path + at;
 }
 
 // The existing-file policy. True when the member is to be written.
@@ -110,7 +145,8 @@ bool MayOverwrite() {
     case SkipExisting:
       return false;
     case ConfirmEach:
-      gSfx.promptName = NamePart(gPath);
+      MarkBidiControls(PathUnderDestination(gPath), gPromptName, kPathUnits);
+      gSfx.promptName = gPromptName;
       ShowUnshownStatus();
       DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"FileExist", nullptr, OverwriteDialogProc, 0);
       return gSfx.overwriteAnswer;
@@ -132,15 +168,13 @@ void FormMemberFolder() {
 }
 
 // Creates the member's folder unless the member written before went there
-// or into a folder below it.
+// or into a folder below it. False when it cannot be made (a file in its
+// way, a path deeper than the system makes).
 bool MakeMemberFolder() {
   FormMemberFolder();
   int ready = ReadyUnits(gFolder);
   if (gFolder[ready] == 0) return true;
-  if (!CreateFolders(gFolder, ready)) {
-    TellName(gFolder, "Error Changing Dir");
-    return false;
-  }
+  if (!CreateFolders(gFolder, ready)) return false;
   gReadyFolder[0] = 0;
   AppendWide(gFolder, gReadyFolder, kPathUnits);
   return true;
@@ -151,8 +185,13 @@ bool MakeMemberFolder() {
 MemberStep EndWithWriteFailure(const char* caption, uint32_t error) {
   DiscardTemporary();
   TellName(FailureText(gPath, error), caption);
+  NoteFailed(FailWriteFailed);
   return StepEndWithReport;
 }
+
+// The reason of each DecodeStatus but DecodeIntact and DecodeStopped.
+const FailReason kFailureOfDecoding[] = {FailDamagedData, FailDamagedData, FailDamagedData, FailWriteFailed,
+                                         FailChecksum,    FailUnsupported, FailDamagedData};
 
 // The member's temporary is open and written: it replaces the target only
 // when the member passed; otherwise it goes and the target stays as it was,
@@ -167,13 +206,16 @@ MemberStep FinishMember(DecodeStatus outcome) {
   if (closeError != 0) return EndWithWriteFailure("Error Closing...", closeError);
   if (outcome != DecodeIntact) {
     DiscardTemporary();
-    return outcome == DecodeStopped ? StepEndWithoutReport : StepNextMember;
-  }
-  if (!ReplaceTargetWithTemporary(gPath)) {
-    TellName(gPath, "Couldn't open...");
+    if (outcome == DecodeStopped) {
+      NoteEnding(EndedByUser);
+      return StepEndWithoutReport;
+    }
+    NoteFailed(kFailureOfDecoding[outcome]);
     return StepNextMember;
   }
+  if (!ReplaceTargetWithTemporary(gPath)) return FailMember(FailCouldNotOpen);
   UnselectFoundEntry();
+  NoteExtracted();
   return StepNextMember;
 }
 
@@ -184,17 +226,22 @@ MemberStep ExtractMember(const MemberPlan& plan) {
   gPath = plan.path;
   switch (plan.kind) {
     case PlanLink:
+      NoteFailed(FailLinkNotMade);
+      return StepNextMember;
     case PlanNameRefused:
+      NoteFailed(FailNameRefused);
+      return StepNextMember;
     case PlanStop:
       return StepNextMember;
     case PlanFolder:
       return ExtractFolderMember();
     case PlanNameUnformed:
-      TellName(gPath, "Couldn't open...");
-      return StepNextMember;
+      return FailMember(FailNameRefused);
     case PlanUnsupported:
       ShowRefusedMember(gPath);
       ShowMessage("Unsupported compression method", "Unable to extract...");
+      NoteFailed(FailUnsupported);
+      // The status line keeps naming the member the walk ended at.
       return StepEndWithoutReport;
     case PlanWrite:
       break;
@@ -202,20 +249,20 @@ MemberStep ExtractMember(const MemberPlan& plan) {
 
   // "Overwrite (don't ask)" replaces a file that is there as it writes a new
   // one, so the name is not looked up first: under Wine a lookup of a name
-  // costs about as much as creating the file.
+  // costs about as much as creating the file. A folder where the file goes
+  // is never replaced, nor asked about.
   if (gSfx.overwriteMode != OverwriteAll && PathExists(gPath)) {
+    if (FolderExists(gPath)) return FailMember(FailCouldNotOpen);
     if (!MayOverwrite()) {
       UnselectFoundEntry();
+      NoteSkipped();
       return StepNextMember;
     }
   } else if (!MakeMemberFolder()) {
-    return StepEndWithReport;
+    return FailMember(FailFolderNotMade);
   }
 
-  if (!CreateTemporaryBeside(gPath)) {
-    TellName(gPath, "Couldn't open...");
-    return StepNextMember;
-  }
+  if (!CreateTemporaryBeside(gPath)) return FailMember(FailCouldNotOpen);
   BeginMemberProgress(gPath);
   DecodeStatus outcome = DecodeMember(*plan.method);
   EndMemberProgress();
@@ -223,6 +270,7 @@ MemberStep ExtractMember(const MemberPlan& plan) {
 }
 
 void ListMember(const MemberPlan& plan) {
+  if (!plan.listed) return;
   LRESULT index = SendTo(gList, LB_ADDSTRING, 0, TextParameter(plan.display));
   if (index >= 0) SendTo(gList, LB_SETITEMDATA, static_cast<WPARAM>(index), gMemberOrdinal);
 }
@@ -234,11 +282,18 @@ void CloseWithReport(HWND dialog, bool listing) {
   } else if (nothingListed) {
     // Nothing could be extracted, so nothing passed.
     SetFixedStatus(dialog, "Can't read archive header");
-  } else if (SendTo(gList, LB_GETSELCOUNT, 0, 0) != 0) {
-    SetFixedStatus(dialog, "The remaining hilited file( s ) failed CRC validation");
   } else {
-    SetFixedStatus(dialog, "CRC validation passed on all file( s )... extraction successful");
+    FormReportText(gWalkReport, gStatus, kFixedStatusUnits);
+    SetStatus(dialog, gStatus);
+    if (SwitchGiven(SwitchSilent)) TellStandardError(gStatus, "");
   }
+}
+
+// What a stop the header walk reported means for the extraction's report.
+void NoteStop(WalkOutcome stop) {
+  if (stop == WalkSplitVolume) NoteEnding(EndedSplitVolume);
+  if (stop == WalkGarbled) NoteFailed(FailEncrypted);
+  if (stop == WalkNoName || stop == WalkDamaged || stop == WalkCutShort) NoteEnding(EndedDamaged);
 }
 
 // A stop the header walk reported: what it says at once, and how the walk
@@ -253,7 +308,10 @@ MemberStep EndForStop(WalkOutcome stop) {
 MemberStep WalkMembers(WalkEngine& walk, bool listing) {
   for (;;) {
     const MemberPlan& plan = NextPlan(walk);
-    if (plan.kind == PlanStop) return EndForStop(plan.stop);
+    if (plan.kind == PlanStop) {
+      if (!listing) NoteStop(plan.stop);
+      return EndForStop(plan.stop);
+    }
     gMemberOrdinal = plan.ordinal;
     NoteWhetherNameHasPath();
     if (listing) {
@@ -274,10 +332,21 @@ void CloseDamaged(HWND dialog, bool listing) {
 
 }  // namespace
 
+uint8_t ExtractionExitCode() {
+  if (gExtractionRan) return ReportExitCode(gWalkReport);
+  return gListingUnusable ? ExitArchiveUnusable : ExitStoppedByUser;
+}
+
 void WalkArchive(HWND dialog, bool listing) {
   if (gSfx.walkRunning) return;
   WalkEngine walk;
   if (StartWalk(walk) == WalkUnreachable) {
+    if (!listing) {
+      BeginReport();
+      NoteEnding(EndedDamaged);
+      gExtractionRan = true;
+    }
+    gListingUnusable = listing;
     EndForStop(WalkUnreachable);
     return;
   }
@@ -295,12 +364,17 @@ void WalkArchive(HWND dialog, bool listing) {
   } else {
     BuildEntryTable();
     gReadyFolder[0] = 0;
+    BeginReport();
+    gExtractionRan = true;
     BeginWalkProgress(dialog);
   }
 
   MemberStep end = WalkMembers(walk, listing);
+  // With nothing listed there is nothing to extract, which is no success.
+  if (!listing && gListedMembers == 0) NoteEnding(EndedDamaged);
   ShowUnshownStatus();
   if (listing) {
+    gListingUnusable = end == StepEndDamaged || SendTo(gList, LB_GETCOUNT, 0, 0) == 0;
     SendTo(gList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(gList, nullptr, TRUE);
   }
