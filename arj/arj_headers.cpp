@@ -218,7 +218,6 @@ WalkOutcome NextArjMember() {
   WalkOutcome outcome = ReadHeaderTail(header, member.storedName, kStoredNameBytes, &data, true);
   if (outcome != WalkGoOn) return outcome;
   if (record.flags() & (kArjContinuesOnNextVolume | kArjContinuedFromLastVolume)) return WalkSplitVolume;
-  if (static_cast<uint64_t>(data) + record.compressedSize() > fileSize) return WalkDamaged;
   member.method = record.method();
   member.compressedSize = record.compressedSize();
   member.originalSize = record.originalSize();
@@ -235,6 +234,7 @@ WalkOutcome NextArjMember() {
   member.headerPosition = header;
   member.dataPosition = data;
   member.nextHeaderPosition = data + record.compressedSize();
+  if (static_cast<uint64_t>(member.nextHeaderPosition) > fileSize) return WalkCutShort;
   return WalkGoOn;
 }
 

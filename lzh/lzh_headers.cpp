@@ -302,22 +302,21 @@ WalkOutcome NextLzhMember() {
   if (fixed.level <= 1) understood = ReadLevel0Or1(headerPosition, fileSize, read);
   if (fixed.level == 2 || fixed.level == 3) understood = ReadLevel2Or3(headerPosition, fileSize, read);
   read.nextHeaderPosition = read.dataPosition + read.dataBytes;
-  // A member whose data runs past the end of the file is damage too.
-  if (understood && read.nextHeaderPosition <= fileSize) {
+  bool cutShort = understood && read.nextHeaderPosition > fileSize;
+  if (understood) {
     AppendText(read.name, member.storedName, kStoredNameBytes);
     member.nameCut = TextLength(member.storedName) >= kStoredNameBytes - 1;
     member.headerPosition = static_cast<int64_t>(headerPosition);
     member.dataPosition = PositionOrNone(read.dataPosition);
     member.nextHeaderPosition = PositionOrNone(read.nextHeaderPosition);
     member.compressedSize = read.dataBytes;
-  } else {
-    understood = false;
   }
   bool emptyNameFolder = read.name[0] == 0 && read.hasDirectory && member.method == '0';
-  if (understood && read.osId == kMacOsId && member.method != 'd' && !emptyNameFolder)
+  if (understood && !cutShort && read.osId == kMacOsId && member.method != 'd' && !emptyNameFolder)
     StartMacBinaryCheck(read.name);
   ReleaseBlock(layout);
   if (!understood || member.dataPosition < 0) return WalkDamaged;
+  if (cutShort) return WalkCutShort;
 
   // -lhd- holds no data. A folder entry without any name, as OS-9 LHA and
   // LHa for UNIX write at level 0, stands for the destination itself. An

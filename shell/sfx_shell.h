@@ -25,13 +25,16 @@ enum WalkOutcome : uint8_t {
   WalkEnd = 1,
   WalkNoName = 2,  // a header whose name is empty
   // The archive is damaged from here on: a header fails its checksum or
-  // cannot be read, or a member runs past the end of the file; the walk
-  // never reports success.
+  // cannot be read; the walk never reports success.
   WalkDamaged = 3,
   WalkGarbled = 4,      // a header garbled with a password
   WalkSplitVolume = 5,  // a member that goes on in another volume, or began in one
   // The walk engine's own: the seek to the archive start failed.
   WalkUnreachable = 6,
+  // A member whose header reads well runs past the end of the file: the
+  // archive was cut short. SfxState::member holds what the header says. The
+  // user is told of damage, as for WalkDamaged.
+  WalkCutShort = 7,
 };
 
 // Stored names carry an LZH directory prefix in front of the name, and ARJ
@@ -147,6 +150,7 @@ struct MemberContext {
   uint64_t compressedSize;
   ArchiveInput* input;  // bounded by the member's compressed size
   uint8_t* window;      // method->windowBytes, filled with method->windowFill
+  uint8_t* work;        // method->workBytes for the routine's tables, as the last member left them
   MemberOutput* output;
 };
 
@@ -156,6 +160,9 @@ typedef DecodeStatus (*MemberDecoder)(MemberContext& member);
 struct MethodEntry {
   uint8_t method;
   MemberDecoder decode;
+  // The routine's tables and buffers: DecodeMember obtains a block of this
+  // many bytes before the call and releases it after.
+  uint32_t workBytes;
   // Non-zero: DecodeMember obtains a window of this many bytes, filled with
   // windowFill, before the call and releases it after.
   uint32_t windowBytes;
@@ -368,6 +375,18 @@ const MethodEntry* FindMethod(uint8_t method);
 // DecodeIntact only when the routine completed and the checksum matches; a
 // short write reports DecodeWriteFailed whatever the routine returned.
 DecodeStatus DecodeMember(const MethodEntry& entry);
+
+// The blocks a member is decoded in: the input chunk (kArchiveInputBufferBytes,
+// or 2 more than a smaller member's compressed size), the window and the
+// routine's work block, each as large as the row asks at least.
+struct MemberBlocks {
+  uint8_t* input;
+  uint8_t* window;
+  uint8_t* work;
+};
+// DecodeMember in blocks the caller holds: what it runs between obtaining
+// and releasing them, for a caller that decodes many members in the same.
+DecodeStatus DecodeMemberIn(const MethodEntry& entry, const MemberBlocks& blocks);
 
 // ---- Member input and output (member_io.cpp) ----
 void SeekArchive(int64_t offset);

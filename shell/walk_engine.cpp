@@ -15,11 +15,13 @@ char16_t gPlanDisplay[kStoredNameBytes];
 // the eight of its mark, and a name that long is cut.
 char16_t gPlanShown[2 * kStoredNameBytes];
 
+const char kDamagedArchiveMessage[] = "The attached archive is damaged: what follows the damage cannot be read.";
+
 const StopMessage kStopMessages[] = {
     {WalkEnd, nullptr, nullptr, false, StopWithReport},
     {WalkNoName, "Error retreiving filename.", "Archive error..", true, StopWithoutReport},
-    {WalkDamaged, "The attached archive is damaged: what follows the damage cannot be read.", "Archive error..", false,
-     StopAsDamaged},
+    {WalkDamaged, kDamagedArchiveMessage, "Archive error..", false, StopAsDamaged},
+    {WalkCutShort, kDamagedArchiveMessage, "Archive error..", false, StopAsDamaged},
     {WalkGarbled, "Password encrypted!", "Unsupported...", true, StopWithReport},
     {WalkSplitVolume, "Multi-volume archives are not supported", "Unsupported...", true, StopWithReport},
     {WalkUnreachable, "Error finding attached archive.", "Archive error..", true, StopBeforeWalk},
@@ -131,6 +133,10 @@ const MemberPlan& NextPlan(WalkEngine& walk) {
     plan.kind = PlanStop;
     plan.stop = outcome;
     plan.stopPosition = header;
+    if (outcome == WalkCutShort) {
+      hooks.DecodeName();
+      plan.name = gSfx.member.name;
+    }
     return plan;
   }
   hooks.DecodeName();

@@ -43,7 +43,8 @@ struct MemberPlan {
   // it refuses.
   NameRefusal refusal;
   // PlanStop: why, and where the header the walk stopped at begins (the
-  // archive start for its first header).
+  // archive start for its first header). For WalkCutShort `name` is the
+  // name of the member that runs past the end.
   WalkOutcome stop;
   int64_t stopPosition;
 };

@@ -270,11 +270,17 @@ void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, Membe
   }
 }
 
-// Where the walk stopped: the offset in the archive, and the member before.
+// Where the walk stopped: the offset in the archive, and the member before
+// (or the member cut short).
 void DescribeStopPlace(const MemberPlan& stop, const ArchivePlace& place, const char* lastName, char* text,
                        size_t capacity) {
   long long offset = static_cast<long long>(stop.stopPosition - place.archiveStart);
-  if (stop.ordinal == 0)
+  if (stop.stop == WalkCutShort) {
+    char name[3 * kStoredNameBytes + 2];
+    Utf8FromUnits(stop.name, name, sizeof name);
+    snprintf(text, capacity, "at offset %lld of the archive, where the member \"%s\" runs past the end of the file",
+             offset, name);
+  } else if (stop.ordinal == 0)
     snprintf(text, capacity, "at offset %lld of the archive, its first header", offset);
   else
     snprintf(text, capacity, "at offset %lld of the archive, after the member \"%s\"", offset, lastName);
@@ -285,6 +291,8 @@ const char* StopWhat(WalkOutcome stop) {
   switch (stop) {
     case WalkDamaged:
       return "the archive is damaged here";
+    case WalkCutShort:
+      return "the archive is cut short";
     case WalkNoName:
       return "a header with an empty name";
     case WalkGarbled:
@@ -313,8 +321,9 @@ void DescribeStop(const MemberPlan& stop, const ArchivePlace& place, const char*
   // A place longer than half the line (a name thousands of folders deep) is
   // cut there.
   const int kMostPlaceBytes = static_cast<int>(sizeof verdict->walkStopText / 2);
+  const char* told = message.toldAtOnce ? "shows a message" : stop.stop == WalkDamaged ? "says so" : "says it is damaged";
   snprintf(verdict->walkStopText, sizeof verdict->walkStopText, "%s, %.*s: the self-extractor %s and reads no further",
-           what, kMostPlaceBytes, where, message.toldAtOnce ? "shows a message" : "says so");
+           what, kMostPlaceBytes, where, told);
   verdict->walkStop = verdict->walkStopText;
 }
 

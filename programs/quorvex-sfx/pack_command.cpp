@@ -50,10 +50,6 @@ PackOptions OptionsOf(const ParsedCommand& parsed) {
   return options;
 }
 
-int UsageError(const char* what) {
-  fprintf(stderr, "quorvex-sfx: %s\n", what);
-  return kBadUsage;
-}
 
 bool EndsWith(const std::string& text, const char* tail) {
   size_t n = strlen(tail);
@@ -154,35 +150,34 @@ bool MakeIsPacking(const ParsedCommand& parsed) {
 
 int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   PackOptions options = OptionsOf(parsed);
-  if (options.threads < 0) return UsageError("-j takes a count of threads from 1 to 1024");
+  if (options.threads < 0) return ReportUsageError(parsed, "-j takes a count of threads from 1 to 1024");
   std::string output = options.output != nullptr ? options.output : "";
   PackFormat format = PackLzh;
   if (makeProgram) {
     if (output.empty()) output = DefaultProgramName(options.inputs[0]);
-    if (output.empty()) return UsageError("name the program to write with -o OUT.exe");
+    if (output.empty()) return ReportUsageError(parsed, "name the program to write with -o OUT.exe");
     if (options.method != nullptr && strncmp(options.method, "arj", 3) == 0) format = PackArj;
   } else {
-    if (output.empty()) return UsageError("name the archive to write with -o OUT.lzh or -o OUT.arj");
+    if (output.empty()) return ReportUsageError(parsed, "name the archive to write with -o OUT.lzh or -o OUT.arj");
     if (EndsWith(output, ".arj")) format = PackArj;
-    else if (!EndsWith(output, ".lzh") && !EndsWith(output, ".lha")) {
-      fprintf(stderr, "quorvex-sfx: %s: name the archive .lzh (or .lha) or .arj\n", output.c_str());
-      return kBadUsage;
-    }
+    else if (!EndsWith(output, ".lzh") && !EndsWith(output, ".lha"))
+      return ReportUsageError(parsed, (output + ": name the archive .lzh (or .lha) or .arj").c_str());
   }
   const char* methodName = options.method != nullptr ? options.method : format == PackArj ? "arj1" : "lh7";
   const PackMethod* method = FindPackMethod(methodName, format);
-  if (method == nullptr || method->format != format) {
-    fprintf(stderr, "quorvex-sfx: --method %s does not write %s archives\n", methodName,
-            format == PackArj ? "ARJ" : "LZH");
-    return kBadUsage;
-  }
+  if (method == nullptr || method->format != format)
+    return ReportUsageError(parsed, (std::string("--method ") + methodName + " does not write " +
+                                     (format == PackArj ? "ARJ" : "LZH") + " archives")
+                                        .c_str());
   PackLevel level = LevelNormal;
   if (options.level != nullptr && !FindPackLevel(options.level, &level))
-    return UsageError("--level takes fast, normal or best");
+    return ReportUsageError(parsed, "--level takes fast, normal or best");
   for (const std::string& input : options.inputs) {
     SourceStat stat;
     if (!StatSource(input, true, &stat)) {
-      fprintf(stderr, "quorvex-sfx: cannot open %s\n", input.c_str());
+      char reason[256];
+      DescribeSystemError(LastSystemError(), reason, sizeof reason);
+      fprintf(stderr, "quorvex-sfx: cannot open %s: %s\n", input.c_str(), reason);
       return kBadUsage;
     }
   }

@@ -1,7 +1,6 @@
 #include "pe_signature.h"
 
 #include <stdio.h>
-
 #include <string.h>
 
 #include "console.h"
@@ -174,10 +173,14 @@ void CheckDigest(SfxFile file, const PeFields& fields, SignatureReport* report) 
   uint8_t header[kRecordHeaderBytes];
   if (report->certificateType != kPkcsSignedData || !ReadAt(file, report->tableOffset, header, sizeof header)) return;
   uint32_t bytes = ReadLe32(header) - kRecordHeaderBytes;
+  report->digest = DigestUnreadable;
+  // Signatures, nested ones and their time stamps included, take
+  // kilobytes: a record of more is damaged, not read into memory.
+  const uint32_t kLargestSignature = 16u << 20;
+  if (bytes > kLargestSignature) return;
   uint8_t* der = static_cast<uint8_t*>(AllocateBlock(bytes));
   const uint8_t *algorithm, *signedDigest;
   uint32_t algorithmBytes, signedDigestBytes;
-  report->digest = DigestUnreadable;
   if (ReadAt(file, report->tableOffset + kRecordHeaderBytes, der, bytes) &&
       FindSignedDigest(der, bytes, &algorithm, &algorithmBytes, &signedDigest, &signedDigestBytes)) {
     report->digest = DigestUnknown;

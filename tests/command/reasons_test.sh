@@ -87,6 +87,10 @@ make_data() {
   cp good.lzh header-damaged.lzh
   flip header-damaged.lzh $(($(header_at good.lzh lzh 2) + 1))
   cat "$stubs/Poradex.exe" header-damaged.lzh >header-damaged.exe
+  # Cut off inside the second member's data, as an interrupted copy leaves it.
+  head -c $(($(header_at good.lzh lzh 2) - 100)) good.lzh >cut.lzh
+  cat "$stubs/Poradex.exe" cut.lzh >cut.exe
+  head -c $(($(header_at good.arj arj 1) + 100)) good.arj >cut.arj
 }
 
 if ! make_data >data.log 2>&1; then
@@ -137,6 +141,12 @@ holds damaged-arj-header \
 holds damaged-lzh-header-behind-stub \
   "the archive is damaged here, at offset $(header_at good.lzh lzh 2) of the archive, after the member \"two.txt\"" \
   '2 members reached: 0 would fail' -- test header-damaged.exe
+holds cut-arj \
+  "the archive is cut short, at offset $(header_at good.arj arj 1) of the archive, where the member \"two.txt\" runs past the end of the file: the self-extractor says it is damaged" \
+  '1 member reached: 0 would fail' -- test cut.arj
+holds cut-lzh-behind-stub \
+  "the archive is cut short, at offset $(header_at good.lzh lzh 1) of the archive, where the member \"two.txt\" runs past the end of the file" \
+  -- test cut.exe
 holds garbled-member \
   "a header garbled with a password, at offset $(header_at garbled.arj arj 1) of the archive, after the member \"one.txt\"" \
   '"Password encrypted!" (Unsupported...)' -- test garbled.arj

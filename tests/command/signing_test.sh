@@ -168,21 +168,31 @@ for format in arj lzh; do
   [[ $status -eq 1 ]] && grep -q "^signature: broken: $archive_bytes bytes follow" test-twice-$format.out ||
     { cat test-twice-$format.out; fail "$format: test gives $status, not 1 with a broken signature, for bytes after it"; }
 
-  # ------------------- a security entry that names bytes beyond the file
-  python3 - signed-$format.exe overlong-$format.exe <<'PY'
+  # -------- a security entry that names bytes beyond the file, and a
+  # signature whose PKCS#7 data no longer start as DER: both cannot verify
+  python3 - signed-$format.exe overlong-$format.exe garbled-$format.exe <<'PY'
 import struct, sys
 data = bytearray(open(sys.argv[1], "rb").read())
 pe = struct.unpack_from("<I", data, 0x3C)[0]
 magic = struct.unpack_from("<H", data, pe + 24)[0]
 entry = pe + 24 + (112 if magic == 0x20B else 96) + 8 * 4
 offset, size = struct.unpack_from("<II", data, entry)
-struct.pack_into("<II", data, entry, offset, size + 4096)
-open(sys.argv[2], "wb").write(data)
+overlong = bytearray(data)
+struct.pack_into("<II", overlong, entry, offset, size + 4096)
+open(sys.argv[2], "wb").write(overlong)
+assert data[offset + 8] == 0x30  # the ContentInfo SEQUENCE after the record's header
+data[offset + 8] = 0x31
+open(sys.argv[3], "wb").write(data)
 PY
   run test-overlong-$format test overlong-$format.exe
   status=$?
   [[ $status -eq 1 ]] && grep -q "^signature: damaged: the certificate table the header names" test-overlong-$format.out ||
     { cat test-overlong-$format.out; fail "$format: test gives $status, not 1 with a damaged table, for an overlong entry"; }
+  verifies garbled-$format.exe && fail "$format: garbled PKCS#7 data still verify"
+  run test-garbled-$format test garbled-$format.exe
+  status=$?
+  [[ $status -eq 1 ]] && grep -q "PKCS#7 data name no digest that can be read" test-garbled-$format.out ||
+    { cat test-garbled-$format.out; fail "$format: test gives $status, not 1 with no digest, for garbled PKCS#7 data"; }
 done
 
 [[ $failures -eq 0 ]] && echo "signing_test.sh: all passed"

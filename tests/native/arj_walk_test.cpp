@@ -303,6 +303,24 @@ const std::vector<std::string> kRefusedNames = {
 const std::vector<std::string> kEscapingNames = {"\\abs\\escaped.txt", "/abs/slash.txt", "\\\\server\\share\\unc.txt",
                                                  "C:\\escaped_c.txt", "\\\\?\\C:\\long_c.txt", "..\\up.txt"};
 
+// The paths the walk engine plans for the members to write, under D:\d;
+// empty for a member it does not write.
+std::vector<std::u16string> PlannedPaths(const std::vector<uint8_t>& bytes, bool storedPaths) {
+  std::vector<std::u16string> paths;
+  std::string path = TempPath("planned.arj");
+  WriteFile(path, bytes);
+  EXPECT_TRUE(OpenNativeArchive(path.c_str(), &kMerovinHooks));
+  WalkNativePlans(
+      [&](const MemberPlan& plan) {
+        paths.push_back(plan.kind == PlanWrite ? plan.path : u"");
+        return true;
+      },
+      storedPaths, u"D:\\d");
+  CloseNativeArchive();
+  unlink(path.c_str());
+  return paths;
+}
+
 // The decoded names of the two fixtures through the driver's checks, with
 // stored paths (the whole name) and without (the bare name).
 TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
@@ -325,19 +343,14 @@ TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.fixture);
-    WalkResult result = WalkBytes(fx::FindNamedCase(e.fixture)->build());
-    ASSERT_EQ(result.members.size(), e.withPaths.size());
-    for (size_t i = 0; i < result.members.size(); ++i) {
-      SCOPED_TRACE(result.members[i].name);
-      for (bool storedPaths : {true, false}) {
-        const char16_t* name = result.members[i].header.name;
-        if (!storedPaths) name = NamePart(name);
-        const char16_t* want = (storedPaths ? e.withPaths : e.withoutPaths)[i];
-        char16_t path[64] = u"D:\\d";
-        bool formed = !PathLeavesFolder(name) && AppendMemberPath(name, path, 64);
-        EXPECT_EQ(formed, want != nullptr) << (storedPaths ? "with stored paths" : "without");
-        if (formed && want != nullptr) EXPECT_EQ(std::u16string(path), want);
-      }
+    std::vector<uint8_t> bytes = fx::FindNamedCase(e.fixture)->build();
+    for (bool storedPaths : {true, false}) {
+      SCOPED_TRACE(storedPaths ? "with stored paths" : "without");
+      const std::vector<const char16_t*>& wanted = storedPaths ? e.withPaths : e.withoutPaths;
+      std::vector<std::u16string> planned = PlannedPaths(bytes, storedPaths);
+      ASSERT_EQ(planned.size(), wanted.size());
+      for (size_t i = 0; i < planned.size(); ++i)
+        EXPECT_EQ(planned[i], wanted[i] != nullptr ? wanted[i] : u"") << "member " << i;
     }
   }
 }
@@ -392,7 +405,7 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"extended-headers", abc, WalkEnd, {}, {}},
       {"sizes", {"empty.bin", "chunk32768.bin", "chunk32769.bin", "big100000.bin"}, WalkEnd, {}, {}},
       {"bad-crc", abc, WalkEnd, {}, {true, false, true}},
-      {"cut-data", {"a.txt", "b.txt"}, WalkDamaged, {}, {}},
+      {"cut-data", {"a.txt", "b.txt"}, WalkCutShort, {}, {}},
       {"bad-header-crc", {"a.txt"}, WalkDamaged, {}, {}},
       {"volume-continues", {"a.txt"}, WalkSplitVolume, {kVolumeMessage}, {}},
       {"volume-continued", {}, WalkSplitVolume, {kVolumeMessage}, {}},
@@ -638,7 +651,8 @@ TEST(ArjFixtureWalkTest, WrongMissingOrCutMainHeaders) {
 }
 
 // A member whose data would run past the end of the file is damage, whatever
-// its size: the walk stops before it, and lists the members before it.
+// its size: the walk stops before it, as cut short there, and lists the
+// members before it.
 TEST(ArjFixtureWalkTest, DataRunningPastTheFileIsDamage) {
   for (int64_t size : {int64_t{0x80000000}, int64_t{0xFFFFFFFF}, int64_t{0x7FFFFFFF}, int64_t{0x10000}}) {
     SCOPED_TRACE(size);
@@ -647,7 +661,7 @@ TEST(ArjFixtureWalkTest, DataRunningPastTheFileIsDamage) {
     member.compressedSize = size;
     archive.members = {fx::StoredMember("first.txt", "first"), member, fx::StoredMember("next.txt", "next")};
     WalkResult result = WalkBytes(fx::BuildArchive(archive));
-    EXPECT_EQ(result.outcome, WalkDamaged);
+    EXPECT_EQ(result.outcome, WalkCutShort);
     EXPECT_EQ(NamesOf(result), std::vector<std::string>{"first.txt"});
   }
 }

@@ -148,7 +148,7 @@ TEST(LzhHeaderChecks, MemberRunningPastTheFileIsDamage) {
     Bytes cut = MemberBytes(Named("cut.txt", kData, level));
     archive.insert(archive.end(), cut.begin(), cut.end() - 3);
     WalkResult walk = WalkBytes(archive);
-    EXPECT_EQ(walk.outcome, WalkDamaged);
+    EXPECT_EQ(walk.outcome, WalkCutShort);
     EXPECT_EQ(walk.members.size(), 1u);
   }
 }

@@ -206,6 +206,7 @@ struct StopCase {
   int32_t membersBefore;
   int64_t position;  // of the header stopped at, in the file
   const char* message;  // recorded at once; null for none
+  const char16_t* cutName = nullptr;  // WalkCutShort: the member that runs past the end
 };
 
 std::vector<StopCase> StopCases() {
@@ -221,8 +222,11 @@ std::vector<StopCase> StopCases() {
     Bytes bytes = fx::BuildArchive(arj, &layout);
     // A byte inside the basic header changed: its CRC disagrees.
     if (stop == WalkDamaged) bytes[layout.headerOffsets[at] + 40] ^= 0xFF;
+    // The last member's data end one byte early, with the file.
+    if (stop == WalkCutShort) bytes.resize(layout.endMarkerOffset - 1);
     size_t position = at < 0 ? 0 : at < 3 ? layout.headerOffsets[at] : layout.endMarkerOffset;
-    cases.push_back({what, bytes, &kMerovinHooks, stop, at < 0 ? 0 : at, static_cast<int64_t>(position), message});
+    cases.push_back({what, bytes, &kMerovinHooks, stop, at < 0 ? 0 : at, static_cast<int64_t>(position), message,
+                     stop == WalkCutShort ? u"c.txt" : nullptr});
   };
   addArj("ARJ end", [](fx::Archive&) {}, WalkEnd, 3, nullptr);
   addArj("ARJ garbled third", [](fx::Archive& a) { a.members[2].flags = 0x11; }, WalkGarbled, 2, "Password encrypted!");
@@ -231,6 +235,7 @@ std::vector<StopCase> StopCases() {
          "Multi-volume archives are not supported");
   addArj("ARJ empty name", [](fx::Archive& a) { a.members[1].name = ""; }, WalkNoName, 1, "Error retreiving filename.");
   addArj("ARJ damaged third header", [](fx::Archive&) {}, WalkDamaged, 2, nullptr);
+  addArj("ARJ third member cut short", [](fx::Archive&) {}, WalkCutShort, 2, nullptr);
 
   Member one = Stored("one.txt", "1"), two = Stored("two.txt", "22");
   size_t second = MemberBytes(one).size();
@@ -242,6 +247,9 @@ std::vector<StopCase> StopCases() {
                    static_cast<int64_t>(second), nullptr});
   cases.push_back({"LZH empty name", ArchiveBytes({one, Stored("", "x")}), &kPoradexHooks, WalkNoName, 1,
                    static_cast<int64_t>(second), "Error retreiving filename."});
+  Bytes lzhCut(lzh.begin(), lzh.end() - 2);  // the closing zero and the last data byte
+  cases.push_back({"LZH second member cut short", lzhCut, &kPoradexHooks, WalkCutShort, 1,
+                   static_cast<int64_t>(second), nullptr, u"two.txt"});
   return cases;
 }
 
@@ -263,6 +271,7 @@ TEST(WalkPlan, StopReasonsSayWhereTheWalkStopped) {
     EXPECT_EQ(plan->stop, c.stop);
     EXPECT_EQ(plan->ordinal, c.membersBefore);
     EXPECT_EQ(plan->stopPosition, 100 + c.position);
+    if (c.cutName != nullptr) EXPECT_EQ(std::u16string(plan->name), c.cutName);
     EndWalk(walk);
     CloseNativeArchive();
     const StopMessage& message = MessageForStop(c.stop);
