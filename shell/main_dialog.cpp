@@ -112,8 +112,12 @@ INT_PTR OnMainCommand(HWND dialog, int id) {
       OnExtract(dialog);
       return FALSE;
     case IDCANCEL:
-      RequestStopOfMember();
-      EndDialog(dialog, IDCANCEL);
+      // During a walk the program ends once the walk has unwound.
+      if (gSfx.walkRunning) {
+        RequestStopOfMember();
+        return TRUE;
+      }
+      EndProgram();
       return TRUE;
     case IDC_SELECT_ALL:
       SelectAllMembers(dialog, true);

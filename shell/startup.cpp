@@ -60,6 +60,10 @@ void RunSelfExtractor(const FormatHooks* hooks) {
     DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"MainDialog", nullptr, MainDialogProc, 0);
   }
 
+  EndProgram();
+}
+
+void EndProgram() {
   if (!CloseFileHandle(gSfx.archiveFile)) ShowMessage("Error closing file", "Error");
   ReleaseBlock(gSfx.checksumTable);
   ExitProcess(0);
