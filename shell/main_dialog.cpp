@@ -2,6 +2,7 @@
 // overwrite policy and selection buttons. Its state lives in the controls
 // and in gSfx.
 #include "sfx_windows.h"
+#include "switches.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ void SelectAllMembers(HWND dialog, bool selected) {
 }
 
 char16_t gCurrentFolder[kPathUnits];
+// Exit taken while an extraction walk ran: whatever the walk did after, the
+// user stopped it.
+bool gStoppedDuringWalk;
 
 // The current folder at whatever length it has; empty when the system
 // cannot say.
@@ -48,6 +52,26 @@ char16_t* TypedFolder(HWND dialog) {
   return typed;
 }
 
+// /D= and /O preset the dialog as a user would; under /S the extraction
+// starts as soon as the dialog's loop runs, in a dialog that is never shown.
+void ApplySwitches(HWND dialog) {
+  if (gSwitches.folder != nullptr) {
+    char16_t* folder = static_cast<char16_t*>(AllocateBlock(static_cast<uint32_t>(gSwitches.folderUnits + 1) * 2));
+    for (int unit = 0; unit < gSwitches.folderUnits; ++unit) folder[unit] = gSwitches.folder[unit];
+    folder[gSwitches.folderUnits] = 0;
+    SendMessageW(Control(dialog, IDC_EXTRACT_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder));
+    ReleaseBlock(folder);
+  }
+  if (SwitchGiven(SwitchOverwrite)) {
+    SetCheck(dialog, IDC_CONFIRM, BST_UNCHECKED);
+    SetCheck(dialog, IDC_OVERWRITE, BST_CHECKED);
+    gSfx.overwriteMode = OverwriteAll;
+  } else if (SwitchGiven(SwitchSilent)) {
+    gSfx.overwriteMode = SkipExisting;
+  }
+  if (SwitchGiven(SwitchSilent)) PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
 void InitMainDialog(HWND dialog) {
   CentreWindow(dialog);
   SetClassLongW(dialog, GCL_HICON,
@@ -65,6 +89,7 @@ void InitMainDialog(HWND dialog) {
   WalkArchive(dialog, true);
   SelectAllMembers(dialog, true);
   gSfx.mainWindow = dialog;
+  ApplySwitches(dialog);
 }
 
 // The controls whose clicks would change what a running extraction walk
@@ -110,14 +135,16 @@ INT_PTR OnMainCommand(HWND dialog, int id) {
   switch (id) {
     case IDOK:
       OnExtract(dialog);
+      if (SwitchGiven(SwitchSilent)) EndDialog(dialog, IDOK);
       return FALSE;
     case IDCANCEL:
       // During a walk the program ends once the walk has unwound.
       if (gSfx.walkRunning) {
+        gStoppedDuringWalk = true;
         RequestStopOfMember();
         return TRUE;
       }
-      EndProgram();
+      EndProgram(MainDialogExitCode());
       return TRUE;
     case IDC_SELECT_ALL:
       SelectAllMembers(dialog, true);
@@ -143,8 +170,16 @@ INT_PTR OnMainCommand(HWND dialog, int id) {
 
 }  // namespace
 
-INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+uint8_t MainDialogExitCode() {
+  return gStoppedDuringWalk ? static_cast<uint8_t>(ExitStoppedByUser) : ExtractionExitCode();
+}
+
+INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_WINDOWPOSCHANGING:
+      // Unattended, the dialog only carries the walk: it never shows.
+      if (SwitchGiven(SwitchSilent)) reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+      return FALSE;
     case WM_INITDIALOG:
       InitMainDialog(window);
       return FALSE;

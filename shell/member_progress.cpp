@@ -144,5 +144,5 @@ void RequestStopOfMember() {
 }
 
 void EndProgramAfterWalk() {
-  if (gEndAfterWalk) EndProgram();
+  if (gEndAfterWalk) EndProgram(MainDialogExitCode());
 }

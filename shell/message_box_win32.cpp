@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "sfx_shell.h"
+#include "standard_error.h"
+#include "switches.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ void ShowMessage(const char* text, const char* caption) {
 }
 
 void ShowNameMessage(const char16_t* name, const char* caption) {
+  if (SwitchGiven(SwitchSilent)) {
+    TellStandardError(name, caption);
+    return;
+  }
   char16_t wideCaption[64];
   MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(name), WideFixedText(caption, wideCaption, 64), MB_OK);
 }

@@ -7,6 +7,14 @@
 
 #include "sfx_platform.h"
 
+// A function the stubs keep as one called copy: neither inlined nor
+// specialised for a constant argument (GCC's clones; clang makes none).
+#if defined(__clang__)
+#define SFX_ONE_COPY __attribute__((noinline))
+#else
+#define SFX_ONE_COPY __attribute__((noinline, noclone))
+#endif
+
 enum OverwriteMode : uint8_t {
   OverwriteAll = 0,
   SkipExisting = 1,

@@ -5,6 +5,7 @@
 
 #include "control_ids.h"
 #include "sfx_shell.h"
+#include "walk_report.h"
 
 
 // The program's entry runs this with its own hooks; it ends the process.
@@ -27,8 +28,14 @@ bool CreateFolders(char16_t* folder, int existingUnits = 0);
 void CentreWindow(HWND window);
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The exit code once the main dialog has ended.
+uint8_t MainDialogExitCode();
 INT_PTR CALLBACK OverwriteDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WalkArchive(HWND dialog, bool listing);
+// The process's exit code after the extraction walk that ran last
+// (ExitCode); when none ran, unusable if the listing found no member or
+// damage, else stopped by the user.
+uint8_t ExtractionExitCode();
 
 // A member's output (member_output.cpp). The member is written to a
 // temporary file beside its target, created anew (never over a file) with a
@@ -71,7 +78,7 @@ void ShowRefusedMember(const char16_t* path);
 void RequestStopOfMember();
 // Ends the program at Exit. The dialog is not hidden first: under Wine on a
 // display without a window manager, hiding a window waits 2 s for one.
-void EndProgram();
+void EndProgram(uint8_t exitCode);
 // The program ends here when Exit was taken while the walk ran.
 void EndProgramAfterWalk();
 // Between the folders CreateFolders makes: the dialog served on the clock of

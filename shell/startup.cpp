@@ -1,6 +1,7 @@
 // From the program's entry to its end: open the own executable, build the
 // checksum table, find the appended archive and run the main dialog.
 #include "sfx_windows.h"
+#include "switches.h"
 
 int64_t LocateArchive() {
   const int kTextBytes = 255;
@@ -33,6 +34,21 @@ char16_t* OwnPath() {
   }
 }
 
+// A word that is no switch: said (under /S to the standard error), and the
+// program ends without touching the archive.
+void RefuseUnknownSwitch() {
+  const char kUnknown[] = "Unknown switch: ";
+  int capacity = gSwitches.unknownUnits + static_cast<int>(sizeof kUnknown);
+  char16_t* text = static_cast<char16_t*>(AllocateBlock(static_cast<uint32_t>(capacity) * 2));
+  text[0] = 0;
+  AppendAsciiToWide(kUnknown, text, capacity);
+  int at = WideLength(text);
+  for (int unit = 0; unit < gSwitches.unknownUnits; ++unit) text[at++] = gSwitches.unknown[unit];
+  text[at] = 0;
+  ShowNameMessage(text, "Error...");
+  ExitProcess(ExitArchiveUnusable);
+}
+
 }  // namespace
 
 void RunSelfExtractor(const FormatHooks* hooks) {
@@ -41,12 +57,13 @@ void RunSelfExtractor(const FormatHooks* hooks) {
   gSfx.instance = GetModuleHandleA(nullptr);
   gSfx.archiveFile = kInvalidFile;
   gSfx.outputFile = kInvalidFile;
+  if (!ReadSwitches(reinterpret_cast<const char16_t*>(GetCommandLineW()), gSwitches)) RefuseUnknownSwitch();
 
   char16_t* ownPath = OwnPath();
   gSfx.archiveFile = OpenForReading(ownPath);
   if (gSfx.archiveFile == kInvalidFile) {
     ShowNameMessage(ownPath, "Couldn't open...");
-    ExitProcess(0);
+    ExitProcess(ExitArchiveUnusable);
   }
   ReleaseBlock(ownPath);
 
@@ -54,17 +71,19 @@ void RunSelfExtractor(const FormatHooks* hooks) {
   hooks->BuildChecksumTable(gSfx.checksumTable);
 
   gSfx.archiveStart = LocateArchive();
+  uint8_t exitCode = ExitArchiveUnusable;
   if (gSfx.archiveStart == 0) {
     ShowMessage(hooks->noArchiveMessage, hooks->noArchiveCaption);
   } else {
     DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"MainDialog", nullptr, MainDialogProc, 0);
+    exitCode = MainDialogExitCode();
   }
 
-  EndProgram();
+  EndProgram(exitCode);
 }
 
-void EndProgram() {
+void EndProgram(uint8_t exitCode) {
   if (!CloseFileHandle(gSfx.archiveFile)) ShowMessage("Error closing file", "Error");
   ReleaseBlock(gSfx.checksumTable);
-  ExitProcess(0);
+  ExitProcess(exitCode);
 }

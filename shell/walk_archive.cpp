@@ -2,6 +2,9 @@
 // refilling the member list or extracting the selected members.
 #include "sfx_windows.h"
 #include "walk_engine.h"
+#include "walk_report.h"
+#include "standard_error.h"
+#include "switches.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ enum MemberStep {
 const char kDamagedArchiveStatus[] = "Extraction incomplete: the attached archive is damaged";
 
 HWND gList;  // the member list of the walk that runs
+bool gExtractionRan;
+// The listing walk that ran last found nothing to list, or damage.
+bool gListingUnusable;
 // Each entry carries its member's ordinal in the archive as item data, which
 // the sorted list keeps with the entry. An extraction walk turns ordinals
 // into entry indexes through this table, built once from the list.
@@ -27,8 +33,9 @@ int32_t gMemberOrdinal;  // of the member the walk stands at
 // member's header.
 bool gStoredPaths;
 // The walk's texts; a path is as long as the system takes. The status line
-// names a member through member_progress.cpp; here it takes fixed texts.
-const int kFixedStatusUnits = 96;
+// names a member through member_progress.cpp; here it takes fixed texts and
+// the closing report.
+const int kFixedStatusUnits = kReportUnits;
 char16_t* gPath;  // the plan's path of the member the walk stands at
 char16_t gFolder[kPathUnits];
 char16_t gStatus[kFixedStatusUnits];
@@ -105,9 +112,10 @@ int ReadyUnits(const char16_t* folder) {
 // The member cannot be written where its path leads: said, and its entry
 // stays selected. Folders left unmade because the user stopped the walk
 // say nothing.
-MemberStep FailMember() {
+MemberStep FailMember(FailReason reason) {
   if (gSfx.progress.stopRequested) return StepEndWithoutReport;
   TellName(gPath, "Couldn't open...");
+  NoteFailed(reason);
   return StepNextMember;
 }
 
@@ -115,9 +123,22 @@ MemberStep FailMember() {
 // and its entry is unselected only once the folder is there. A file in its
 // place, or a path deeper than the system makes, fails this member alone.
 MemberStep ExtractFolderMember() {
-  if (gStoredPaths && !CreateFolders(gPath, ReadyUnits(gPath))) return FailMember();
+  if (gStoredPaths && !CreateFolders(gPath, ReadyUnits(gPath))) return FailMember(FailFolderNotMade);
   UnselectFoundEntry();
+  NoteExtracted();
   return StepNextMember;
+}
+
+// The member's path as the overwrite question shows it: under the
+// destination folder, without it.
+const char16_t* PathUnderDestination(const char16_t* path) {
+  const char16_t* folder = gSfx.destinationFolder;
+  int at = 0;
+  while (folder[at] != 0 && folder[at] == path[at]) ++at;
+  if (folder[at] != 0) return NamePart(path);
+  // A folder that ends in a separator ("C:\") is followed by the member's
+  // own path at once.
+  return path[at] == '\\' ? path + at + 1 : path + at;
 }
 
 // The existing-file policy. True when the member is to be written.
@@ -126,7 +147,7 @@ bool MayOverwrite() {
     case SkipExisting:
       return false;
     case ConfirmEach:
-      MarkBidiControls(NamePart(gPath), gPromptName, kPathUnits);
+      MarkBidiControls(PathUnderDestination(gPath), gPromptName, kPathUnits);
       gSfx.promptName = gPromptName;
       ShowUnshownStatus();
       DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"FileExist", nullptr, OverwriteDialogProc, 0);
@@ -166,8 +187,13 @@ bool MakeMemberFolder() {
 MemberStep EndWithWriteFailure(const char* caption, uint32_t error) {
   DiscardTemporary();
   TellName(FailureText(gPath, error), caption);
+  NoteFailed(FailWriteFailed);
   return StepEndWithReport;
 }
+
+// The reason of each DecodeStatus but DecodeIntact and DecodeStopped.
+const FailReason kFailureOfDecoding[] = {FailDamagedData, FailDamagedData, FailDamagedData, FailWriteFailed,
+                                         FailChecksum,    FailUnsupported, FailDamagedData};
 
 // The member's temporary is open and written: it replaces the target only
 // when the member passed; otherwise it goes and the target stays as it was,
@@ -182,10 +208,16 @@ MemberStep FinishMember(DecodeStatus outcome) {
   if (closeError != 0) return EndWithWriteFailure("Error Closing...", closeError);
   if (outcome != DecodeIntact) {
     DiscardTemporary();
-    return outcome == DecodeStopped ? StepEndWithoutReport : StepNextMember;
+    if (outcome == DecodeStopped) {
+      NoteEnding(EndedByUser);
+      return StepEndWithoutReport;
+    }
+    NoteFailed(kFailureOfDecoding[outcome]);
+    return StepNextMember;
   }
-  if (!ReplaceTargetWithTemporary(gPath)) return FailMember();
+  if (!ReplaceTargetWithTemporary(gPath)) return FailMember(FailCouldNotOpen);
   UnselectFoundEntry();
+  NoteExtracted();
   return StepNextMember;
 }
 
@@ -196,16 +228,22 @@ MemberStep ExtractMember(const MemberPlan& plan) {
   gPath = plan.path;
   switch (plan.kind) {
     case PlanLink:
+      NoteFailed(FailLinkNotMade);
+      return StepNextMember;
     case PlanNameRefused:
+      NoteFailed(FailNameRefused);
+      return StepNextMember;
     case PlanStop:
       return StepNextMember;
     case PlanFolder:
       return ExtractFolderMember();
     case PlanNameUnformed:
-      return FailMember();
+      return FailMember(FailNameRefused);
     case PlanUnsupported:
       ShowRefusedMember(gPath);
       ShowMessage("Unsupported compression method", "Unable to extract...");
+      NoteFailed(FailUnsupported);
+      // The status line keeps naming the member the walk ended at.
       return StepEndWithoutReport;
     case PlanWrite:
       break;
@@ -216,16 +254,17 @@ MemberStep ExtractMember(const MemberPlan& plan) {
   // costs about as much as creating the file. A folder where the file goes
   // is never replaced, nor asked about.
   if (gSfx.overwriteMode != OverwriteAll && PathExists(gPath)) {
-    if (FolderExists(gPath)) return FailMember();
+    if (FolderExists(gPath)) return FailMember(FailCouldNotOpen);
     if (!MayOverwrite()) {
       UnselectFoundEntry();
+      NoteSkipped();
       return StepNextMember;
     }
   } else if (!MakeMemberFolder()) {
-    return FailMember();
+    return FailMember(FailFolderNotMade);
   }
 
-  if (!CreateTemporaryBeside(gPath)) return FailMember();
+  if (!CreateTemporaryBeside(gPath)) return FailMember(FailCouldNotOpen);
   BeginMemberProgress(gPath);
   DecodeStatus outcome = DecodeMember(*plan.method);
   EndMemberProgress();
@@ -245,11 +284,18 @@ void CloseWithReport(HWND dialog, bool listing) {
   } else if (nothingListed) {
     // Nothing could be extracted, so nothing passed.
     SetFixedStatus(dialog, "Can't read archive header");
-  } else if (SendTo(gList, LB_GETSELCOUNT, 0, 0) != 0) {
-    SetFixedStatus(dialog, "The remaining hilited file( s ) failed CRC validation");
   } else {
-    SetFixedStatus(dialog, "CRC validation passed on all file( s )... extraction successful");
+    FormReportText(gWalkReport, gStatus, kFixedStatusUnits);
+    SetStatus(dialog, gStatus);
+    if (SwitchGiven(SwitchSilent)) TellStandardError(gStatus, "");
   }
+}
+
+// What a stop the header walk reported means for the extraction's report.
+void NoteStop(WalkOutcome stop) {
+  if (stop == WalkSplitVolume) NoteEnding(EndedSplitVolume);
+  if (stop == WalkGarbled) NoteFailed(FailEncrypted);
+  if (stop == WalkNoName || stop == WalkDamaged || stop == WalkCutShort) NoteEnding(EndedDamaged);
 }
 
 // A stop the header walk reported: what it says at once, and how the walk
@@ -267,7 +313,10 @@ MemberStep WalkMembers(WalkEngine& walk, bool listing) {
   for (;;) {
     if (gSfx.progress.stopRequested) return StepEndWithoutReport;
     const MemberPlan& plan = NextPlan(walk);
-    if (plan.kind == PlanStop) return EndForStop(plan.stop);
+    if (plan.kind == PlanStop) {
+      if (!listing) NoteStop(plan.stop);
+      return EndForStop(plan.stop);
+    }
     gMemberOrdinal = plan.ordinal;
     NoteWhetherNameHasPath();
     if (listing) {
@@ -288,10 +337,21 @@ void CloseDamaged(HWND dialog, bool listing) {
 
 }  // namespace
 
+uint8_t ExtractionExitCode() {
+  if (gExtractionRan) return ReportExitCode(gWalkReport);
+  return gListingUnusable ? ExitArchiveUnusable : ExitStoppedByUser;
+}
+
 void WalkArchive(HWND dialog, bool listing) {
   if (gSfx.walkRunning) return;
   WalkEngine walk;
   if (StartWalk(walk) == WalkUnreachable) {
+    if (!listing) {
+      BeginReport();
+      NoteEnding(EndedDamaged);
+      gExtractionRan = true;
+    }
+    gListingUnusable = listing;
     EndForStop(WalkUnreachable);
     return;
   }
@@ -310,12 +370,17 @@ void WalkArchive(HWND dialog, bool listing) {
   } else {
     BuildEntryTable();
     gReadyFolder[0] = 0;
+    BeginReport();
+    gExtractionRan = true;
     BeginWalkProgress(dialog);
   }
 
   MemberStep end = WalkMembers(walk, listing);
+  // With nothing listed there is nothing to extract, which is no success.
+  if (!listing && gListedMembers == 0) NoteEnding(EndedDamaged);
   ShowUnshownStatus();
   if (listing) {
+    gListingUnusable = end == StepEndDamaged || SendTo(gList, LB_GETCOUNT, 0, 0) == 0;
     SendTo(gList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(gList, nullptr, TRUE);
   }

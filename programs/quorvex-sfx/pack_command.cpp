@@ -73,24 +73,31 @@ std::string DefaultProgramName(const std::string& input) {
   return path + ".exe";
 }
 
+// On a terminal a bar redrawn in place; elsewhere (a log) a plain line now
+// and then. Nothing for a pack of less than a second.
 struct ProgressLine {
   uint64_t total;
   uint64_t startedAt;
   uint64_t shownAt;
+  bool terminal;
   bool shown;
 };
+const uint64_t kBarIntervalMs = 250;
+const uint64_t kLineIntervalMs = 10000;
 
 void ShowProgress(uint64_t bytesRead, void* context) {
   ProgressLine& line = *static_cast<ProgressLine*>(context);
   uint64_t now = MonotonicMilliseconds();
-  if (now - line.shownAt < 250 || now - line.startedAt < 1000) return;
+  uint64_t interval = line.terminal ? kBarIntervalMs : kLineIntervalMs;
+  if (now - line.startedAt < 1000 || (line.shown && now - line.shownAt < interval)) return;
   line.shownAt = now;
   line.shown = true;
   double seconds = (now - line.startedAt) / 1000.0;
   double rate = bytesRead / seconds;
   double left = rate > 0 ? (line.total - bytesRead) / rate : 0;
   char text[160];
-  snprintf(text, sizeof text, "\rpacking: %llu of %llu MiB, %.1f MiB/s, %.0f s left   ",
+  snprintf(text, sizeof text, line.terminal ? "\rpacking: %llu of %llu MiB read, %.1f MiB/s, %.0f s left   "
+                                            : "packing: %llu of %llu MiB read, %.1f MiB/s, %.0f s left\n",
            static_cast<unsigned long long>(bytesRead >> 20), static_cast<unsigned long long>(line.total >> 20),
            rate / 1048576.0, left);
   LockConsole();
@@ -209,15 +216,15 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   }
   uint32_t archiveStart = makeProgram ? program.stubBytes : 0;
   bool written = !makeProgram || WriteOutput(&out, program.stub, program.stubBytes);
-  ProgressLine line = {tree.fileBytes, MonotonicMilliseconds(), 0, false};
+  ProgressLine line = {tree.fileBytes, MonotonicMilliseconds(), 0, StandardErrorIsTerminal(), false};
   // The name an ARJ main header records: the archive's, inside a program.
   std::string archiveName = BaseName(output);
   if (makeProgram)
     archiveName = (EndsWith(archiveName, ".exe") ? archiveName.substr(0, archiveName.size() - 4) : archiveName) + ".arj";
   PackRequest request = {&tree, method, level, options.threads > 0 ? options.threads : LogicalCores(), archiveName,
-                         StandardErrorIsTerminal() ? ShowProgress : nullptr, &line};
+                         ShowProgress, &line};
   PackOutcome outcome = written ? WriteArchive(request, out.file, &failure) : PackOutputFailed;
-  if (line.shown) WriteStandardError("\n");
+  if (line.shown && line.terminal) WriteStandardError("\n");
   uint64_t size = written ? FileSizeBytes(out.file) : 0;
   if (outcome == PackInputFailed) {
     AbandonOutput(&out);

@@ -66,11 +66,12 @@ void CaseRun::RunStep(const Step& step) {
     case Act::SetFolder: DoSetFolder(step); break;
     case Act::SetSel: DoSetSel(step); break;
     case Act::SelectOnly: DoSelectOnly(step); break;
-    case Act::Exit: DoExit(); break;
-    case Act::CloseBox: DoCloseBox(); break;
-    case Act::Ended: program_.ExpectEnd("waiting for the end"); break;
+    case Act::Exit: DoExit(step); break;
+    case Act::CloseBox: DoCloseBox(step); break;
+    case Act::Ended: program_.ExpectEnd("waiting for the end", step.exitCode); break;
     case Act::Written: DoWritten(Deep(step.path), Expand(step.source), step.stamp); break;
     case Act::Absent: DoAbsent(step); break;
+    case Act::Unattended: DoUnattended(step); break;
     case Act::Untouched: DoUntouched(step); break;
     case Act::Marked: DoMarked(step); break;
     case Act::Drop: DoDrop(step); break;

@@ -43,6 +43,7 @@ class CaseRun {
 
   // Working the dialogs.
   void DoStart();
+  void DoUnattended(const Step& step);
   void DoBox(const Step& step);
   void DoBoxes();
   void DoAsk(const Step& step);
@@ -57,8 +58,8 @@ class CaseRun {
   void DoKey(const Step& step);
   void DoSetFolder(const Step& step);
   void DoSetSel(const Step& step);
-  void DoExit();
-  void DoCloseBox();
+  void DoExit(const Step& step);
+  void DoCloseBox(const Step& step);
   void PostWayOut(StopBy way);
   bool AwaitShare(const Step& step);
   void DoStopDuring(const Step& step);
@@ -94,6 +95,7 @@ class CaseRun {
   DialogView view_;
   std::vector<std::pair<std::string, std::string>> seeded_;
   std::set<std::string> known_;
+  int commandStatus_ = -1;  // of the saved "quorvex-sfx test" a CrossCheck step read
   // The message boxes Boxes pressed OK on (text, caption), and whether an
   // extraction had been asked for by then.
   std::vector<std::pair<std::string, std::string>> listingBoxes_;

@@ -50,6 +50,7 @@ CommandVerdicts ReadCommandVerdicts(const std::string& listOutput, const std::st
   int listStatus, testStatus;
   std::vector<std::string> listed = OutputLines(listOutput, &listStatus);
   std::vector<std::string> tested = OutputLines(testOutput, &testStatus);
+  verdicts.testStatus = testStatus;
   if (listStatus < 0 || testStatus < 0) {
     verdicts.unreadable = "an output has no exit status";
     return verdicts;

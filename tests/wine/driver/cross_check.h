@@ -12,6 +12,7 @@ namespace sfxdriver {
 // destination folder; a folder ends in "\").
 struct CommandVerdicts {
   std::string unreadable;  // why the saved output cannot be read; empty when it can
+  int testStatus = -1;     // "quorvex-sfx test"'s exit status
   std::vector<std::string> names;
   std::vector<std::string> reasons;  // empty: the member would extract
   // The message box the command says the stub's walk stops with, when it

@@ -38,7 +38,7 @@ std::vector<Case> CrossCheckCases(const std::string& dataFolder) {
       const std::string& verdicts = fields[2];
       Case c = MakeCase(program, set.group, "crosscheck-" + verdicts, archive,
                         {Start(), Boxes(), Click(IDC_OVERWRITE), Click(IDC_SELECT_ALL), Extract(), Boxes(),
-                         CrossCheck(verdicts), Exit()});
+                         CrossCheck(verdicts), Exit(kExitLikeCommand)});
       c.timeoutSeconds = set.timeoutSeconds;
       c.removeAfter = true;
       cases.push_back(c);
@@ -54,6 +54,7 @@ void CaseRun::DoCrossCheck(const Step& step) {
   if (!ReadWholeFile(saved + ".list", &listOutput) || !ReadWholeFile(saved + ".test", &testOutput))
     return Fail("no saved verdicts " + saved + ".list and .test (command_verdicts.sh)");
   CommandVerdicts command = ReadCommandVerdicts(listOutput, testOutput);
+  commandStatus_ = command.testStatus;
   if (!command.unreadable.empty()) return Fail("quorvex-sfx's output: " + command.unreadable);
 
   StubWalk stub;

@@ -19,8 +19,23 @@ void CaseRun::DoStart() {
     if (!MakeFolders(current)) return Fail("cannot make " + current);
   }
   DWORD started = GetTickCount();
-  program_.Start(exe, current);
+  program_.Start(exe, current, Expand(case_.arguments));
   startSeconds = (GetTickCount() - started) / 1000.0;
+}
+
+void CaseRun::DoUnattended(const Step& step) {
+  std::string exe;
+  if (!BuildProgram(&exe)) return;
+  known_.insert("stderr.txt");
+  std::string errorFile = PathIn(caseFolder_, "stderr.txt");
+  long code = program_.RunUnattended(exe, out_, Expand(step.text), errorFile);
+  if (code < 0) return;
+  if (code != step.exitCode)
+    Fail("exit code " + std::to_string(code) + ", expected " + std::to_string(step.exitCode));
+  std::string error;
+  ReadWholeFile(errorFile, &error);
+  std::string expected = Expand(step.caption);
+  if (error.find(expected) == std::string::npos) Fail("standard error " + Shown(error) + ", expected " + Shown(expected));
 }
 
 void CaseRun::DoBox(const Step& step) {
@@ -218,16 +233,18 @@ void CaseRun::DoSetSel(const Step& step) {
   view_.Send(Control(IDC_MEMBER_LIST), LB_SETSEL, step.select ? TRUE : FALSE, static_cast<LPARAM>(step.index), nullptr);
 }
 
-void CaseRun::DoExit() {
+void CaseRun::DoExit(const Step& step) {
   if (!program_.SettleTo(Now::Idle, "about to press Exit")) return;
   program_.StartCommand(Control(IDCANCEL), BM_CLICK);
-  program_.ExpectEnd("after Exit");
+  int expected = step.exitCode;
+  if (expected == kExitLikeCommand) expected = commandStatus_ == 0 ? kExitAll : kExitFailedOrUnusable;
+  program_.ExpectEnd("after Exit", expected);
 }
 
-void CaseRun::DoCloseBox() {
+void CaseRun::DoCloseBox(const Step& step) {
   if (!program_.SettleTo(Now::Idle, "about to close the dialog")) return;
   PostMessageW(program_.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  program_.ExpectEnd("after the close box");
+  program_.ExpectEnd("after the close box", step.exitCode);
 }
 
 // Posted at once: "E&xit" clicked, Escape on a control of the dialog, or
@@ -273,7 +290,7 @@ void CaseRun::DoStopDuring(const Step& step) {
   HWND dialog = program_.MainWindow();
   while (IsWindow(dialog) && IsWindowVisible(dialog) && !program_.Exited() && !program_.TimedOut()) Sleep(1);
   DWORD hidden = GetTickCount() - posted;
-  program_.ExpectEnd("after the walk was stopped");
+  program_.ExpectEnd("after the walk was stopped", kExitStopped);
   printf("figure: posted at %d%% of the member: the dialog went after %lu ms, the program after %lu ms\n",
          shareWhenPosted, static_cast<unsigned long>(hidden), static_cast<unsigned long>(GetTickCount() - posted));
   fflush(stdout);

@@ -42,34 +42,34 @@ void AddUnicodeCases(std::vector<Case>& cases) {
               {Start(), ListSet("+café.txt|+Ελληνικά/νέο.txt|+表示/ポート.txt"), Extract(), Status(kPassed),
                ListSet("-café.txt|-Ελληνικά/νέο.txt|-表示/ポート.txt"),
                Written("café.txt", "text:cafe\r\n", kSummer), Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
-               Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+               Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit(kExitAll)}));
   // Controls that reorder text show as marks in the list and the question;
   // the files keep their names.
   add(Merovin("unicode", "arj-bidi-names-marked", "fixture/bidi-names.arj",
               {Start(), ListSet("+docs<U+2066>/x.txt|+invoice<U+202E>txt.exe|+plain.txt"), Extract(), Status(kPassed),
                Written("invoice\u202Etxt.exe", "text:not a text\r\n", kFixture),
                Written("docs\u2066/x.txt", "text:in docs\r\n", kFixture),
-               Written("plain.txt", "text:plain\r\n", kFixture), Exit()}));
+               Written("plain.txt", "text:plain\r\n", kFixture), Exit(kExitAll)}));
   add(Merovin("unicode", "arj-bidi-names-asked", "fixture/bidi-names.arj",
               {Seed("invoice\u202Etxt.exe", "old\r\n"), Start(), Click(IDC_STORED_PATHS),
                ListSet("+invoice<U+202E>txt.exe|+plain.txt|+x.txt"), Extract(),
                Ask("invoice<U+202E>txt.exe...already exists, overwrite?", AnswerYes), Status(kPassed),
                Written("invoice\u202Etxt.exe", "text:not a text\r\n", kFixture),
                Written("x.txt", "text:in docs\r\n", kFixture), Written("plain.txt", "text:plain\r\n", kFixture),
-               Exit()}));
+               Exit(kExitAll)}));
   add(Merovin("unicode", "arj-utf8-names-without-paths", "arj/names-utf8.arj",
               {Start(), Click(IDC_STORED_PATHS), ListSet("+café.txt|+νέο.txt|+ポート.txt"), Extract(), Status(kPassed),
                Written("café.txt", "text:cafe\r\n", kSummer), Written("νέο.txt", "text:greek\r\n", kSummer),
-               Written("ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+               Written("ポート.txt", "text:japanese\r\n", kSummer), Exit(kExitAll)}));
   add(ForOemCodePage(Merovin("unicode", "arj-cp437-names-western", "arj/names-cp437.arj",
                              {Start(), ListSet("+Grün.txt|+Ärger.txt"), Extract(), Status(kPassed),
                               Written("Grün.txt", "text:gruen\r\n", kSummer),
-                              Written("Ärger.txt", "text:aerger\r\n", kSummer), Exit()}),
+                              Written("Ärger.txt", "text:aerger\r\n", kSummer), Exit(kExitAll)}),
                      437));
   add(ForOemCodePage(Merovin("unicode", "arj-cp437-names-japanese", "arj/names-cp437.arj",
                              {Start(), ListSet("+Gr］.txt|+屍ger.txt"), Extract(), Status(kPassed),
                               Written("Gr］.txt", "text:gruen\r\n", kSummer),
-                              Written("屍ger.txt", "text:aerger\r\n", kSummer), Exit()}),
+                              Written("屍ger.txt", "text:aerger\r\n", kSummer), Exit(kExitAll)}),
                      932));
   // Shift-JIS names as a Japanese DOS or Windows arj stores them (hand-built:
   // arj on Linux takes the 0x5C trail byte of \u8868 for a separator). They
@@ -78,11 +78,11 @@ void AddUnicodeCases(std::vector<Case>& cases) {
   add(ForOemCodePage(Merovin("unicode", "arj-sjis-names-japanese", "fixture/sjis-names.arj",
                              {Start(), ListSet("+表示.txt|+ポート\\表示.txt"), Extract(), Status(kPassed),
                               Folder("ポート"), Written("表示.txt", "text:hyouji\r\n", kFixture),
-                              Written("ポート/表示.txt", "text:in the folder\r\n", kFixture), Exit()}),
+                              Written("ポート/表示.txt", "text:in the folder\r\n", kFixture), Exit(kExitAll)}),
                      932));
   add(ForOemCodePage(Merovin("unicode", "arj-sjis-names-western", "fixture/sjis-names.arj",
-                             {Start(), ListCount(2, 2), Extract(), Status(kFailed), ListCount(2, 1),
-                              Written("ò/Äª.txt", "text:hyouji\r\n", kFixture), Exit()}),
+                             {Start(), ListCount(2, 2), Extract(), Status("1 extracted; 1 failed: name refused"), ListCount(2, 1),
+                              Written("ò/Äª.txt", "text:hyouji\r\n", kFixture), Exit(kExitFailed)}),
                      437));
   for (int level = 0; level <= 2; ++level) {
     std::string archive = "lzh/names-sjis-level" + std::to_string(level) + ".lzh";
@@ -92,30 +92,30 @@ void AddUnicodeCases(std::vector<Case>& cases) {
                 {Start(), ListSet("+表示.txt|+ポート\\|+ポート\\表示.txt"), Extract(), Status(kPassed),
                  ListSet("-表示.txt|-ポート\\|-ポート\\表示.txt"), Folder("ポート"),
                  Written("表示.txt", "text:hyouji\r\n", stamp),
-                 Written("ポート/表示.txt", "text:in the folder\r\n", stamp), Exit()}));
+                 Written("ポート/表示.txt", "text:in the folder\r\n", stamp), Exit(kExitAll)}));
   }
   // The second 表示.txt meets the first: the question names it.
   add(Poradex("unicode", "lzh-sjis-names-without-paths", "lzh/names-sjis-level2.lzh",
               {Start(), Click(IDC_STORED_PATHS), ListSet("+表示.txt|+ポート|+表示.txt"), Extract(),
                Ask("表示.txt...already exists, overwrite?", AnswerYes), Status(kPassed),
-               Written("表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
+               Written("表示.txt", "text:in the folder\r\n", kSummer), Exit(kExitAll)}));
   add(Poradex("unicode", "lzh-utf8-names", "lzh/names-utf8.lzh",
               {Start(), ListSet("+café.txt|+Ελληνικά\\|+Ελληνικά\\νέο.txt"), Extract(), Status(kPassed),
                Folder("Ελληνικά"), Written("café.txt", "text:cafe\r\n", kSummer),
-               Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer), Exit()}));
+               Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer), Exit(kExitAll)}));
   // Code-page-437 LZH names whose bytes are also Shift-JIS: "Gr\x81n" holds
   // no kana or kanji, "K\x94ln" and "\x8erger" a kanji inside a Latin word.
   add(ForOemCodePage(Poradex("unicode", "lzh-cp437-names-western", "lzh/names-cp437.lzh",
                              {Start(), ListSet("+Grün.txt|+Köln.txt|+Ärger.txt"), Extract(), Status(kPassed),
                               Written("Grün.txt", "text:gruen\r\n", kLzhDos),
                               Written("Köln.txt", "text:koeln\r\n", kLzhDos),
-                              Written("Ärger.txt", "text:aerger\r\n", kLzhDos), Exit()}),
+                              Written("Ärger.txt", "text:aerger\r\n", kLzhDos), Exit(kExitAll)}),
                      437));
   add(ForOemCodePage(Poradex("unicode", "lzh-cp437-names-japanese", "lzh/names-cp437.lzh",
                              {Start(), ListSet("+Gr］.txt|+K罵n.txt|+屍ger.txt"), Extract(), Status(kPassed),
                               Written("Gr］.txt", "text:gruen\r\n", kLzhDos),
                               Written("K罵n.txt", "text:koeln\r\n", kLzhDos),
-                              Written("屍ger.txt", "text:aerger\r\n", kLzhDos), Exit()}),
+                              Written("屍ger.txt", "text:aerger\r\n", kLzhDos), Exit(kExitAll)}),
                      932));
   // The program opens itself from a folder whose name fits no ANSI code
   // page of the two (accented Greek), and from one in Japanese.
@@ -124,7 +124,7 @@ void AddUnicodeCases(std::vector<Case>& cases) {
                      "arj/names-utf8.arj",
                      {Start(), ListCount(3, 3), Extract(), Status(kPassed),
                       Written("café.txt", "text:cafe\r\n", kSummer), Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
-                      Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()});
+                      Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit(kExitAll)});
     c.exeName = std::string(folder) + "\\sfx.exe";
     add(c);
   }
@@ -138,11 +138,12 @@ void AddRefusedCases(std::vector<Case>& cases) {
     std::vector<Step> steps = Guards();
     steps.push_back(Start());
     if (!storedPaths) steps.push_back(Click(IDC_STORED_PATHS));
-    steps = Then(steps, {ListCount(17, 17), SetFolder("$OUT\\d1\\d2"), Extract(), Status(kFailed), ListCount(17, 16),
+    steps = Then(steps, {ListCount(17, 17), SetFolder("$OUT\\d1\\d2"), Extract(),
+                         Status("1 extracted; 16 failed: name refused"), ListCount(17, 16),
                          Written("d1/d2/good.txt", "text:good\r\n", kFixture), Absent("$OUT\\d1\\d2\\x"),
                          Absent("$OUT\\d1\\d2\\sub")});
     // The walk has ended whatever the names were: the switch lists again.
-    steps = Then(Then(steps, GuardsUntouched()), {Click(IDC_STORED_PATHS), ListCount(17, 17), Exit()});
+    steps = Then(Then(steps, GuardsUntouched()), {Click(IDC_STORED_PATHS), ListCount(17, 17), Exit(kExitFailed)});
     add(Merovin("refused", storedPaths ? "refused-names-with-paths" : "refused-names-without-paths",
                 "fixture/refused-names.arj", steps));
   }
@@ -153,34 +154,34 @@ void AddRefusedCases(std::vector<Case>& cases) {
     bool storedPaths;
     const char* listedAfter;  // the entries once extracted: "+" stays selected
     std::vector<std::string> written;
+    const char* status;
   };
   const Older older[] = {
-      {"dotdot", true, "+..\\x.txt|+.. \\z.txt|+...\\y.txt|-good.txt", {"good"}},
-      {"dotdot", false, "-x.txt|-z.txt|-y.txt|-good.txt", {"x", "z", "y", "good"}},
-      {"device-name", true, "+con.txt|-ok.txt|+sub/aux", {"ok"}},
-      {"device-name", false, "+aux|+con.txt|-ok.txt", {"ok"}},
+      {"dotdot", true, "+..\\x.txt|+.. \\z.txt|+...\\y.txt|-good.txt", {"good"}, "1 extracted; 3 failed: name refused"},
+      {"dotdot", false, "-x.txt|-z.txt|-y.txt|-good.txt", {"x", "z", "y", "good"}, kPassed},
+      {"device-name", true, "+con.txt|-ok.txt|+sub/aux", {"ok"}, "1 extracted; 2 failed: name refused"},
+      {"device-name", false, "+aux|+con.txt|-ok.txt", {"ok"}, "1 extracted; 2 failed: name refused"},
   };
   for (const Older& o : older) {
     std::vector<Step> steps = Guards();
     steps.push_back(Start());
     if (!o.storedPaths) steps.push_back(Click(IDC_STORED_PATHS));
     bool refusedAny = std::string(o.listedAfter).find('+') != std::string::npos;
-    steps = Then(steps, {SetFolder("$OUT\\d1\\d2"), Extract(), Status(refusedAny ? kFailed : kPassed),
-                         ListSet(o.listedAfter)});
+    steps = Then(steps, {SetFolder("$OUT\\d1\\d2"), Extract(), Status(o.status), ListSet(o.listedAfter)});
     for (const std::string& stem : o.written)
       steps.push_back(Written("d1/d2/" + stem + ".txt", "text:" + stem + "\r\n", kFixture));
-    steps = Then(Then(steps, GuardsUntouched()), {Exit()});
+    steps = Then(Then(steps, GuardsUntouched()), {Exit(refusedAny ? kExitFailed : kExitAll)});
     std::string name = o.fixture + std::string(o.storedPaths ? "-below-guards-with-paths" : "-below-guards-without-paths");
     add(Merovin("refused", name.c_str(), ("fixture/" + std::string(o.fixture) + ".arj").c_str(), steps));
   }
   // With stored paths leading separators go and the rest stays inside; a
   // drive, the long form and a parent are refused.
   add(Merovin("refused", "escaping-names-with-paths", "fixture/escaping-names.arj",
-              Then(Then(Guards(), {Start(), SetFolder("$OUT\\d1\\d2"), Extract(), Status(kFailed), ListCount(6, 3),
+              Then(Then(Guards(), {Start(), SetFolder("$OUT\\d1\\d2"), Extract(), Status("3 extracted; 3 failed: name refused"), ListCount(6, 3),
                                    Written("d1/d2/abs/escaped.txt", "text:escaped\r\n", kFixture),
                                    Written("d1/d2/abs/slash.txt", "text:slash\r\n", kFixture),
                                    Written("d1/d2/server/share/unc.txt", "text:unc\r\n", kFixture)}),
-                   Then(Then(GuardsUntouched(), NothingEscaped()), {Exit()}))));
+                   Then(Then(GuardsUntouched(), NothingEscaped()), {Exit(kExitFailed)}))));
   // Without them every bare name is written into the destination.
   add(Merovin("refused", "escaping-names-without-paths", "fixture/escaping-names.arj",
               Then(Then(Guards(), {Start(), Click(IDC_STORED_PATHS),
@@ -192,27 +193,27 @@ void AddRefusedCases(std::vector<Case>& cases) {
                                    Written("d1/d2/escaped_c.txt", "text:escaped c\r\n", kFixture),
                                    Written("d1/d2/long_c.txt", "text:long c\r\n", kFixture),
                                    Written("d1/d2/up.txt", "text:up\r\n", kFixture)}),
-                   Then(Then(GuardsUntouched(), NothingEscaped()), {Exit()}))));
+                   Then(Then(GuardsUntouched(), NothingEscaped()), {Exit(kExitAll)}))));
   // Started in a current folder of 256 characters with the box cleared:
   // the destination is that folder, at its whole length.
   Case deep = Merovin("refused", "escaping-names-from-a-long-current-folder", "fixture/escaping-names.arj",
-                      Then({Seed("guard.txt", "guard\r\n"), Start(), SetFolder(""), Extract(), Status(kFailed),
+                      Then({Seed("guard.txt", "guard\r\n"), Start(), SetFolder(""), Extract(), Status("3 extracted; 3 failed: name refused"),
                             ListCount(6, 3), Written("$DEEP256/abs/escaped.txt", "text:escaped\r\n", kFixture),
                             Written("$DEEP256/abs/slash.txt", "text:slash\r\n", kFixture),
                             Written("$DEEP256/server/share/unc.txt", "text:unc\r\n", kFixture),
                             Untouched("guard.txt")},
-                           Then(NothingEscaped(), {Exit()})));
+                           Then(NothingEscaped(), {Exit(kExitFailed)})));
   deep.startFolder = "$DEEP256";
   add(deep);
   // An LZH directory "C:", as a folder entry and in front of a file.
   add(Poradex("refused", "lzh-drive-directory-with-paths", "lzh/drive-directory.lzh",
-              {Start(), ListSet("+C:\\|+C:\\x.txt|+good.txt"), Extract(), Status(kFailed),
+              {Start(), ListSet("+C:\\|+C:\\x.txt|+good.txt"), Extract(), Status("1 extracted; 2 failed: name refused"),
                ListSet("+C:\\|+C:\\x.txt|-good.txt"), Written("good.txt", "text:good\r\n", kSummer),
-               Absent("C:\\x.txt"), Exit()}));
+               Absent("C:\\x.txt"), Exit(kExitFailed)}));
   add(Poradex("refused", "lzh-drive-directory-without-paths", "lzh/drive-directory.lzh",
-              {Start(), Click(IDC_STORED_PATHS), ListSet("+C:|+x.txt|+good.txt"), Extract(), Status(kFailed),
+              {Start(), Click(IDC_STORED_PATHS), ListSet("+C:|+x.txt|+good.txt"), Extract(), Status("2 extracted; 1 failed: name refused"),
                ListSet("+C:|-x.txt|-good.txt"), Written("x.txt", "text:drive x\r\n", kSummer),
-               Written("good.txt", "text:good\r\n", kSummer), Exit()}));
+               Written("good.txt", "text:good\r\n", kSummer), Exit(kExitFailed)}));
 }
 
 void AddLongCases(std::vector<Case>& cases) {
@@ -227,15 +228,15 @@ void AddLongCases(std::vector<Case>& cases) {
                           {Start(), ListSet("+a.txt" + listed + "+c.txt"), Extract(),
                            Box("$OUT\\" + folder, "Couldn't open..."),
                            Box("$OUT\\" + folder + "\\in.txt", "Couldn't open..."),
-                           Box("$OUT\\" + kanji + ".txt", "Couldn't open..."), Status(kFailed),
+                           Box("$OUT\\" + kanji + ".txt", "Couldn't open..."), Status("2 extracted; 3 failed: name refused"),
                            ListSet("-a.txt" + listed + "-c.txt"), Written("a.txt", "text:alpha\r\n", kFixture),
-                           Written("c.txt", "text:charlie\r\n", kFixture), Exit()}));
+                           Written("c.txt", "text:charlie\r\n", kFixture), Exit(kExitFailed)}));
   // A destination of 300 characters, typed: nothing is cut.
   cases.push_back(Merovin("long", "destination-of-300-characters", "arj/names-utf8.arj",
                           {Start(), SetFolder("$OUT\\$DEEP300"), Extract(), Status(kPassed), FolderText("$OUT\\$DEEP300"),
                            Written("$DEEP300/café.txt", "text:cafe\r\n", kSummer),
                            Written("$DEEP300/Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
-                           Written("$DEEP300/表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+                           Written("$DEEP300/表示/ポート.txt", "text:japanese\r\n", kSummer), Exit(kExitAll)}));
   // A destination typed in the long form or the device form: every member
   // is written and renamed into place through that form.
   const std::pair<const char*, const char*> typedForms[] = {
@@ -245,17 +246,17 @@ void AddLongCases(std::vector<Case>& cases) {
                             {Start(), SetFolder(std::string(form.second) + "$OUT\\typed"), Extract(), Status(kPassed),
                              Written("typed/café.txt", "text:cafe\r\n", kSummer),
                              Written("typed/Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
-                             Written("typed/表示/ポート.txt", "text:japanese\r\n", kSummer), Exit()}));
+                             Written("typed/表示/ポート.txt", "text:japanese\r\n", kSummer), Exit(kExitAll)}));
   cases.push_back(Poradex("long", "lzh-destination-of-300-characters", "lzh/names-sjis-level2.lzh",
                           {Start(), SetFolder("$OUTSLASH/$DEEP300/."), Extract(), Status(kPassed),
                            Folder("$DEEP300/ポート"), Written("$DEEP300/表示.txt", "text:hyouji\r\n", kSummer),
-                           Written("$DEEP300/ポート/表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
+                           Written("$DEEP300/ポート/表示.txt", "text:in the folder\r\n", kSummer), Exit(kExitAll)}));
   // Near the longest path Wine on Linux takes (about 4,000 bytes).
   cases.push_back(Poradex("long", "destination-of-3900-characters", "lzh/names-sjis-level2.lzh",
                           {Start(), SetFolder("$OUT\\$DEEP3900"), Extract(), Status(kPassed),
                            FolderText("$OUT\\$DEEP3900"), Folder("$DEEP3900/ポート"),
                            Written("$DEEP3900/表示.txt", "text:hyouji\r\n", kSummer),
-                           Written("$DEEP3900/ポート/表示.txt", "text:in the folder\r\n", kSummer), Exit()}));
+                           Written("$DEEP3900/ポート/表示.txt", "text:in the folder\r\n", kSummer), Exit(kExitAll)}));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ Case Make(const std::string& group, const std::string& name, const std::string& 
 }
 
 Case Bare(const char* name, const char* exeName) {
-  Case c = Make("bare", name, "", {Start(), Box(kNoArchive, kNoArchiveCaption), Ended()});
+  Case c = Make("bare", name, "", {Start(), Box(kNoArchive, kNoArchiveCaption), Ended(kExitUnusable)});
   c.shape = Shape::Bare;
   c.exeName = exeName;
   return c;
@@ -46,7 +46,7 @@ std::vector<Case> PoradexCases() {
       cases.push_back(Make("poradex", name, "lzh/" + name + ".lzh",
                            {Start(), State("paths:on policy:confirm select:all"), ListSet(kTreeEntries), Extract(),
                             Status(kPassed), ListCount(10, 0),
-                            WrittenTree("", "lzh/tree", level >= 2 ? kUnixStamp : kDosStamp), Exit()}));
+                            WrittenTree("", "lzh/tree", level >= 2 ? kUnixStamp : kDosStamp), Exit(kExitAll)}));
     }
   }
 
@@ -79,21 +79,21 @@ std::vector<Case> PoradexCases() {
   for (const Fixture& f : fixtures) {
     cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",
                          {Start(), ListSet(f.entries), Extract(), Status(kPassed), ListCount(f.members, 0),
-                          WrittenTree("", std::string("src/") + f.name, f.stamp), Exit()}));
+                          WrittenTree("", std::string("src/") + f.name, f.stamp), Exit(kExitAll)}));
   }
   cases.push_back(Make("poradex", "jlha-command", "lzh/jlha-cli.lzh",
                        {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
-                        WrittenTree("", "lzh/tree", kUnixStamp), Exit()}));
+                        WrittenTree("", "lzh/tree", kUnixStamp), Exit(kExitAll)}));
 
   // Files and folders of one name: the members that clash with what an
   // earlier one made fail alone and stay selected.
   cases.push_back(Make("poradex", "lzh-clash", "lzhfix/clash.lzh",
                        {Start(), Extract(), Box("$OUT\\x", "Couldn't open..."),
                         Box("$OUT\\x\\in.txt", "Couldn't open..."), Box("$OUT\\D", "Couldn't open..."),
-                        Status(kFailed), ListSet("-x|+x\\|+x\\in.txt|-d\\|-d\\in.txt|+D|-after.txt"),
+                        Status("4 extracted; 3 failed: couldn't open, folder not made"), ListSet("-x|+x\\|+x\\in.txt|-d\\|-d\\in.txt|+D|-after.txt"),
                         Written("x", "text:file x\r\n", kUnixStamp), Folder("d"),
                         Written("d/in.txt", "text:inside d\r\n", kUnixStamp),
-                        Written("after.txt", "text:after\r\n", kUnixStamp), Exit()}));
+                        Written("after.txt", "text:after\r\n", kUnixStamp), Exit(kExitFailed)}));
 
   // Paths deeper than Wine makes: the member fails with "Couldn't open...",
   // the walk goes on (Exit while folders are made: tests/wine/outside).
@@ -101,8 +101,9 @@ std::vector<Case> PoradexCases() {
     std::string wide;
     for (int i = 0; i < 20; ++i) wide += std::string(200, static_cast<char>('a' + i)) + "\\";
     cases.push_back(Make("poradex", "lzh-deeper-than-wine-makes", "lzhfix/deep-wide.lzh",
-                         {Start(), Extract(), Box("$OUT\\" + wide + "deep.txt", "Couldn't open..."), Status(kFailed),
-                          ListCount(2, 1), Written("after.txt", "text:after\r\n", kUnixStamp), MayExist(wide), Exit()}));
+                         {Start(), Extract(), Box("$OUT\\" + wide + "deep.txt", "Couldn't open..."),
+                          Status("1 extracted; 1 failed: folder not made"), ListCount(2, 1),
+                          Written("after.txt", "text:after\r\n", kUnixStamp), MayExist(wide), Exit(kExitFailed)}));
   }
 
   // A method still unsupported: the message, the walk stops there, and
@@ -111,28 +112,28 @@ std::vector<Case> PoradexCases() {
   cases.push_back(Make("poradex", "lzh-unsupported-keeps-file", "lzhfix/unsupported.lzh",
                        {Seed("a.txt", "precious\r\n"), Start(), List("+a.txt|+b.txt"), Extract(),
                         Box("Unsupported compression method", "Unable to extract..."),
-                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Untouched("a.txt"), Exit()}));
+                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Untouched("a.txt"), Exit(kExitFailed)}));
   cases.push_back(Make("poradex", "lzh-unsupported-writes-nothing", "lzhfix/unsupported.lzh",
                        {Start(), List("+a.txt|+b.txt"), Extract(),
                         Box("Unsupported compression method", "Unable to extract..."),
-                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Exit()}));
+                        Status("Extracting: $OUT\\a.txt"), List("+a.txt|+b.txt"), Exit(kExitFailed)}));
 
   // The shell's behaviour in Poradex: no stored paths, an existing file.
   cases.push_back(Make("poradex", "without-paths-and-confirm", "lzh/jlha-lh5-level2.lzh",
                        {Seed("words.txt", "old words\r\n"), Start(), Click(IDC_STORED_PATHS),
                         ListSet("+bytes.bin|+deep|+nested|+module.cpp|+one.bin|+docs|+readme.txt|+empty|+empty.bin|"
                                 "+words.txt"),
-                        Extract(), Ask("words.txt...already exists, overwrite?", AnswerNo), Status(kPassed),
+                        Extract(), Ask("words.txt...already exists, overwrite?", AnswerNo), Status("9 extracted, 1 skipped"),
                         Untouched("words.txt"), Written("bytes.bin", "data:lzh/tree/bytes.bin", kUnixStamp),
                         Written("module.cpp", "data:lzh/tree/deep/nested/module.cpp", kUnixStamp),
                         Written("one.bin", "data:lzh/tree/deep/nested/one.bin", kUnixStamp),
                         Written("readme.txt", "data:lzh/tree/docs/readme.txt", kUnixStamp),
-                        Written("empty.bin", "text:", kUnixStamp), Exit()}));
+                        Written("empty.bin", "text:", kUnixStamp), Exit(kExitAll)}));
   // Bytes that are neither a header nor the end mark where the first header
   // should be: a damaged archive, on each walk, and no success.
   cases.push_back(Make("poradex", "random-bytes-after-stub", "fixture/random-bytes.bin",
                        {Start(), Box(kDamagedText, kDamagedCaption), ListCount(0, 0), Extract(),
-                        Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), Exit()}));
+                        Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), Exit(kExitUnusable)}));
   // A header whose check fails after the first member, at level 2 (its
   // CRC) and at level 0 (its checksum byte), and a member whose data the
   // file cuts short: the members before are listed and extracted, the
@@ -144,33 +145,46 @@ std::vector<Case> PoradexCases() {
                          {Start(), Box(kDamagedText, kDamagedCaption), ListSet("+a.txt"), Extract(),
                           Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), ListSet("-a.txt"),
                           Written("a.txt", "text:alpha\r\n", level0 ? "dos:2023-07-14 09:26:54" : kHandBuiltStamp),
-                          Absent("b.txt"), Exit()}));
+                          Absent("b.txt"), Exit(kExitUnusable)}));
   }
   cases.push_back(Make("poradex", "damaged-cut-data", "lzh/damaged-cut-data.lzh",
                        {Start(), Box(kDamagedText, kDamagedCaption), ListSet("+a.txt|+b.txt"), Extract(),
                         Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), ListSet("-a.txt|-b.txt"),
                         Written("a.txt", "text:alpha\r\n", kHandBuiltStamp),
-                        Written("b.txt", "text:bravo\r\n", kHandBuiltStamp), Absent("c.txt"), Exit()}));
+                        Written("b.txt", "text:bravo\r\n", kHandBuiltStamp), Absent("c.txt"), Exit(kExitUnusable)}));
   // Extended header 0x41: the times to 100 ns, the last-access time its own.
   cases.push_back(Make("output", "lzh-exact-times", "lzh/times-0x41.lzh",
                        {Start(), Extract(), Status(kPassed),
                         Written("times.txt", "text:exact times\r\n",
                                 "times:2023-07-14 09:26:54.1234567|2024-01-05 17:03:10"),
-                        Exit()}));
+                        Exit(kExitAll)}));
   // A stored member of 4 GiB + 1 MiB + 17 bytes, its sizes in extended
   // header 0x42, and one after it: the program is larger than 4 GiB.
   Case over = Make("large", "stored-over-4g-0x42", "big/lzh-over-4g.lzh",
                    {Start(), List("+after.txt|+over-4g.bin"), Extract(), Status(kPassed), ListCount(2, 0),
                     Marked("over-4g.bin", "big/src/over-4g.bin", "utc:2023-07-14 09:26:54"),
-                    Written("after.txt", "data:big/src/after.txt", "utc:2023-07-14 09:26:54"), Exit()});
+                    Written("after.txt", "data:big/src/after.txt", "utc:2023-07-14 09:26:54"), Exit(kExitAll)});
   over.timeoutSeconds = 900;
   cases.push_back(over);
   // Made by quorvex-sfx.exe (tests/wine/driver/CMakeLists.txt).
   Case made = Make("made", "made-by-command-lzh", "made/jlha.exe",
                    {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
-                    WrittenTree("", "lzh/tree", kUnixStamp), Exit()});
+                    WrittenTree("", "lzh/tree", kUnixStamp), Exit(kExitAll)});
   made.shape = Shape::Made;
   cases.push_back(made);
+  // Packed from the tree itself by quorvex-sfx.exe make: the folder's own
+  // name comes first, every folder is a member, the times are the tree's.
+  std::string packedEntries = "+tree\\";
+  for (size_t from = 0, bar; from != std::string::npos; from = bar == std::string::npos ? bar : bar + 1) {
+    bar = std::string(kTreeEntries).find('|', from);
+    std::string entry = std::string(kTreeEntries).substr(from, bar == std::string::npos ? bar : bar - from);
+    packedEntries += "|+tree\\" + entry.substr(1);
+  }
+  Case packed = Make("made", "made-by-pack-lzh", "made/packed.exe",
+                     {Start(), ListSet(packedEntries), Extract(), Status(kPassed),
+                      WrittenTree("tree", "lzh/tree", kUnixStamp), Exit(kExitAll)});
+  packed.shape = Shape::Made;
+  cases.push_back(packed);
 
   // A member of seconds: -lh5- of 3 GiB of zeros.
   // The mnemonic of the held "&Unselect All" changes nothing while the walk
@@ -179,7 +193,7 @@ std::vector<Case> PoradexCases() {
                      {Start(), AltKey('U'), State("select:none"), ListCount(1, 0), AltKey('A'), State("select:all"),
                       ListCount(1, 1), ExtractUntilShare(), AltKey('U'), Status(kPassed), SharesSeen(3), ListCount(1, 0),
                       State("select:all controls:enabled"), Written("zeros.bin", "any", kLongStamp),
-                      Drop("zeros.bin"), Exit()});
+                      Drop("zeros.bin"), Exit(kExitAll)});
   shares.timeoutSeconds = 300;
   cases.push_back(shares);
   // Escape posted while the member is written, after "&Yes" to the
@@ -193,7 +207,7 @@ std::vector<Case> PoradexCases() {
   cases.push_back(escape);
   Case cut = Make("poradex", "stub-cut-short", "",
                   {Start(), Box("Can't read archive header", "Error..."), State("paths:disabled"), ListCount(0, 0),
-                   Exit()});
+                   Exit(kExitUnusable)});
   cut.shape = Shape::CutShort;
   cut.shapeBytes = 100;
   cases.push_back(cut);

@@ -5,6 +5,7 @@
 #include "control_ids.h"
 #include "dialog_view.h"
 #include "driver_text.h"
+#include "sfx_driver.h"
 
 namespace sfxdriver {
 
@@ -99,8 +100,9 @@ ProgramRun::~ProgramRun() {
   FinishCommand(5000);
 }
 
-bool ProgramRun::Start(const std::string& exe, const std::string& currentFolder) {
+bool ProgramRun::Start(const std::string& exe, const std::string& currentFolder, const std::string& arguments) {
   std::wstring commandLine = L"\"" + Wide(exe) + L"\"";
+  if (!arguments.empty()) commandLine += L" " + Wide(arguments);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   if (!CreateProcessW(Wide(exe).c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
@@ -112,6 +114,42 @@ bool ProgramRun::Start(const std::string& exe, const std::string& currentFolder)
   if (now == Now::TimedOut) failures_.Add("timed out waiting for the program's first window");
   if (now == Now::Exited) failures_.Add("the program ended without showing a window");
   return now != Now::TimedOut && now != Now::Exited;
+}
+
+long ProgramRun::RunUnattended(const std::string& exe, const std::string& currentFolder,
+                               const std::string& arguments, const std::string& errorFile) {
+  std::wstring commandLine = L"\"" + Wide(exe) + L"\" " + Wide(arguments);
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE error = CreateFileW(Wide(errorFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (error == INVALID_HANDLE_VALUE) {
+    failures_.Add("cannot create " + errorFile);
+    return -1;
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = error;
+  BOOL started = CreateProcessW(Wide(exe).c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                Wide(currentFolder).c_str(), &startup, &process_);
+  CloseHandle(error);
+  if (!started) {
+    failures_.Add("CreateProcess failed with " + std::to_string(GetLastError()));
+    return -1;
+  }
+  while (WaitForSingleObject(process_.hProcess, 20) == WAIT_TIMEOUT) {
+    std::vector<HWND> windows = ProcessWindows(process_.dwProcessId);
+    if (!windows.empty() || TimedOut()) {
+      failures_.Add(windows.empty() ? std::string("the program did not end by itself")
+                                    : "a window appeared: " + DialogView(failures_).DescribeWindow(windows[0]));
+      TerminateProcess(process_.hProcess, 99);
+      WaitForSingleObject(process_.hProcess, 5000);
+      return -1;
+    }
+  }
+  DWORD code = 99;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return static_cast<long>(code);
 }
 
 bool ProgramRun::TimedOut() const { return static_cast<LONG>(GetTickCount() - deadline_) >= 0; }
@@ -205,7 +243,7 @@ bool ProgramRun::SettleTo(Now expected, const char* doing) {
   return false;
 }
 
-void ProgramRun::ExpectEnd(const char* doing) {
+void ProgramRun::ExpectEnd(const char* doing, int exitCode) {
   Now now = Settle();
   // A program that is ending may still show a window that goes with it; a
   // window that waits for an answer keeps the program running.
@@ -222,7 +260,9 @@ void ProgramRun::ExpectEnd(const char* doing) {
   }
   DWORD code = 99;
   GetExitCodeProcess(process_.hProcess, &code);
-  if (code != 0) failures_.Add("exit code " + std::to_string(code) + ", expected 0");
+  bool failedOrUnusable = code == 1 || code == 2;
+  if (exitCode == kExitFailedOrUnusable ? !failedOrUnusable : code != static_cast<DWORD>(exitCode))
+    failures_.Add("exit code " + std::to_string(code) + ", expected " + std::to_string(exitCode));
 }
 
 // While a command runs, the status line is read now and then: every

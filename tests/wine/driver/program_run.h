@@ -32,14 +32,21 @@ class ProgramRun {
   ~ProgramRun();
 
   // Starts `exe` in `currentFolder` and waits for its first window or end.
-  bool Start(const std::string& exe, const std::string& currentFolder);
+  bool Start(const std::string& exe, const std::string& currentFolder, const std::string& arguments = "");
+  // Starts `exe` with `arguments` behind its quoted name, its standard
+  // error into `errorFile`, and waits for its end; a window of it, or no
+  // end within the case's time, is a failure and ends it. The exit code,
+  // or -1.
+  long RunUnattended(const std::string& exe, const std::string& currentFolder, const std::string& arguments,
+                     const std::string& errorFile);
   // Waits until the program has opened a window of its own, has ended, or
   // has finished the command under way and answers messages again.
   Now Settle();
   // Settles and names what was found instead of the expected state.
   bool SettleTo(Now expected, const char* doing);
-  // The program must end (now or within the case's time) with exit code 0.
-  void ExpectEnd(const char* doing);
+  // The program must end (now or within the case's time) with `exitCode`
+  // (kExitFailedOrUnusable: 1 or 2).
+  void ExpectEnd(const char* doing, int exitCode);
   // Sends the message from the worker thread; Settle waits for its answer.
   void StartCommand(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   bool Exited();

@@ -71,7 +71,7 @@ int TimeExtraction(const std::string& program, const std::string& archive, const
                    const std::string& data) {
   Case c = MakeCase(program, "timing", "timed-extraction", archive,
                     {Start(), State("paths:on"), Click(IDC_OVERWRITE), Extract(),
-                     Status("CRC validation passed on all file( s )... extraction successful"), Exit()});
+                     Status("CRC validation passed on all file( s )... extraction successful"), Exit(kExitAll)});
   c.timeoutSeconds = 3600;
   c.checkTree = false;
   c.sampleStatus = false;
@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   std::vector<Case> cases = MerovinCases();
   for (Case& c : PoradexCases()) cases.push_back(c);
   for (Case& c : NameCases()) cases.push_back(c);
+  for (Case& c : UnattendedCases()) cases.push_back(c);
   if (!data.empty())
     for (Case& c : CrossCheckCases(data)) cases.push_back(c);
   if (list) {

@@ -39,9 +39,9 @@ enum class Act {
   SetFolder,     // type `text` into the folder edit
   SetSel,        // LB_SETSEL: entry `index` selected or not (`select`)
   SelectOnly,    // the entries whose text is one of `entries` ("name|name") selected, every other one not
-  Exit,          // press "E&xit"; the program must end with exit code 0
-  CloseBox,      // close the main dialog with its close box; it must end with exit code 0
-  Ended,         // the program must have ended (or end now) with exit code 0
+  Exit,          // press "E&xit"; the program must end with exit code `exitCode`
+  CloseBox,      // close the main dialog with its close box; it must end with `exitCode`
+  Ended,         // the program must have ended (or end now) with `exitCode`
   Written,       // file `path` holds the bytes named by `source` and carries `stamp` ("dos:", "utc:" or
                  // "times:WRITE|ACCESS")
   Untouched,     // file `path` still holds its seeded bytes and seeded time
@@ -63,6 +63,11 @@ enum class Act {
   Timed,         // print how long the Start and Extract steps took (`text` the label)
   MapDrive,      // before Start: folder `path` in the output folder is the root of the spare drive $DRIVE
   Absent,        // nothing exists at the absolute path `path` ($OUT and the other names expanded)
+  // Start the program with `text` behind its name ($OUT and the other names
+  // expanded) and its standard error in a file; it must end by itself
+  // within the case's time with `exitCode`, no window of it ever seen, and
+  // its standard error must hold `caption` (UTF-8) in its lines.
+  Unattended,
   CrossCheck,    // the list after an extraction against quorvex-sfx's verdicts, saved as `verdicts`
                  // (cross_check.h)
 };
@@ -96,6 +101,7 @@ struct Step {
   StopBy way = StopByExit;
   bool walkRuns = false;
   bool whileOpen = false;
+  int exitCode = 0;
 };
 
 struct Case {
@@ -111,6 +117,9 @@ struct Case {
   std::string startFolder;
   int oemCodePage = 0;  // non-zero: the case runs only where the system's OEM code page is this
   std::vector<Step> steps;
+  // Behind the program's quoted name on its command line ($OUT and the
+  // other names expanded); empty: nothing.
+  std::string arguments;
   int timeoutSeconds = 60;  // for the whole case
   // False: what lies in the output folder is checked by the caller (the
   // benchmark's timed runs), not against the files the steps name.
@@ -131,6 +140,7 @@ Case MakeCase(const std::string& program, const std::string& group, const std::s
 std::vector<Case> MerovinCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
+std::vector<Case> UnattendedCases();
 // A case per archive of the data folder's verdicts/index-SET.txt
 // (command_verdicts.sh), in group "crosscheck" (SET small) or
 // "crosscheck-large" (SET large); none when the index is missing.
@@ -156,9 +166,21 @@ Step Key(int virtualKey, int control);
 Step SetFolder(const std::string& text);
 Step SetSel(int index, bool selected);
 Step SelectOnly(const std::string& names);
-Step Exit();
-Step CloseBox();
-Step Ended();
+// The program's exit codes: every selected member extracted, a member
+// failed or was refused, no archive or a damaged one or bad switches,
+// stopped by the user (the dialog left before any extraction too).
+const int kExitAll = 0;
+const int kExitFailed = 1;
+const int kExitUnusable = 2;
+const int kExitStopped = 3;
+// Not a code: 1 or 2 (a member failed, or the archive is damaged).
+const int kExitFailedOrUnusable = -2;
+// Not a code: as the saved "quorvex-sfx test" of a CrossCheck step said,
+// 0 when it said 0, else 1 or 2.
+const int kExitLikeCommand = -1;
+Step Exit(int exitCode);
+Step CloseBox(int exitCode);
+Step Ended(int exitCode);
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp);
 Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
@@ -176,6 +198,7 @@ Step Timed(const std::string& label);
 Step StatusesSeen(int atLeast);
 Step MapDrive(const std::string& folder);
 Step Absent(const std::string& path);
+Step Unattended(const std::string& arguments, int exitCode, const std::string& errorText);
 Step Boxes();
 Step CrossCheck(const std::string& verdicts);
 

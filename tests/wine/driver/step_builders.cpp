@@ -92,9 +92,15 @@ Step SetSel(int index, bool selected) {
   return step;
 }
 Step SelectOnly(const std::string& names) { return With(Act::SelectOnly, &Step::entries, names); }
-Step Exit() { return Of(Act::Exit); }
-Step CloseBox() { return Of(Act::CloseBox); }
-Step Ended() { return Of(Act::Ended); }
+Step Unattended(const std::string& arguments, int exitCode, const std::string& errorText) {
+  Step step = With(Act::Unattended, &Step::text, arguments);
+  step.exitCode = exitCode;
+  step.caption = errorText;
+  return step;
+}
+Step Exit(int exitCode) { return With(Act::Exit, &Step::exitCode, exitCode); }
+Step CloseBox(int exitCode) { return With(Act::CloseBox, &Step::exitCode, exitCode); }
+Step Ended(int exitCode) { return With(Act::Ended, &Step::exitCode, exitCode); }
 Step Written(const std::string& path, const std::string& source, const std::string& dosStamp) {
   return WithFile(Act::Written, path, source, dosStamp);
 }
