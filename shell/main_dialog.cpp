@@ -138,9 +138,13 @@ INT_PTR OnMainCommand(HWND dialog, int id) {
       if (SwitchGiven(SwitchSilent)) EndDialog(dialog, IDOK);
       return FALSE;
     case IDCANCEL:
-      if (gSfx.walkRunning) gStoppedDuringWalk = true;
-      RequestStopOfMember();
-      EndDialog(dialog, IDCANCEL);
+      // During a walk the program ends once the walk has unwound.
+      if (gSfx.walkRunning) {
+        gStoppedDuringWalk = true;
+        RequestStopOfMember();
+        return TRUE;
+      }
+      EndProgram(MainDialogExitCode());
       return TRUE;
     case IDC_SELECT_ALL:
       SelectAllMembers(dialog, true);

@@ -93,7 +93,6 @@ void BeginWalkProgress(HWND dialog) {
   uint32_t now = TickCount();
   gSfx.progress.servedAt = now - kServeIntervalMs;
   gShown.nameShownAt = now - kNameEveryMs;
-  gSfx.progress.stopRequested = false;
 }
 
 void BeginMemberProgress(const char16_t* path) {
@@ -112,6 +111,16 @@ void BeginMemberProgress(const char16_t* path) {
 
 void EndMemberProgress() { gSfx.progress.serve = nullptr; }
 
+bool ServeWhileFoldersAreMade() {
+  if (gShown.dialog == nullptr) return true;
+  uint32_t now = TickCount();
+  if (now - gSfx.progress.servedAt >= kServeIntervalMs) {
+    gSfx.progress.servedAt = now;
+    TakeWaitingMessages();
+  }
+  return !gSfx.progress.stopRequested;
+}
+
 void ShowUnshownStatus() {
   if (gShown.pathUnshown) ShowMemberStatus(kNoShare);
 }
@@ -122,6 +131,18 @@ void ShowRefusedMember(const char16_t* path) {
   ShowMemberStatus(kNoShare);
 }
 
+namespace {
+
+bool gEndAfterWalk;
+
+}  // namespace
+
 void RequestStopOfMember() {
-  if (gSfx.progress.serve != nullptr) gSfx.progress.stopRequested = true;
+  if (!gSfx.walkRunning) return;
+  gSfx.progress.stopRequested = true;
+  gEndAfterWalk = true;
+}
+
+void EndProgramAfterWalk() {
+  if (gEndAfterWalk) EndProgram(MainDialogExitCode());
 }

@@ -17,6 +17,7 @@ bool FolderExists(const char16_t* path) {
 // own parts ("C:", "\\server") are never created: creating them fails, and
 // so does any later folder below a failure. Only when the last folder was
 // not made here is the file system asked whether it is there, as a folder.
+// False also when the user stopped the walk meanwhile.
 bool CreateFolders(char16_t* folder, int existingUnits) {
   int length = WideLength(folder);
   bool madeLast = false;
@@ -26,6 +27,9 @@ bool CreateFolders(char16_t* folder, int existingUnits) {
     folder[end] = 0;
     madeLast = folder[end - 1] != '\\' && folder[end - 1] != ':' && CreateDirectoryW(SystemPath(folder), nullptr);
     folder[end] = kept;
+    // Thousands of folders take minutes under Wine: the dialog is served
+    // meanwhile, and Exit ends the making.
+    if (!ServeWhileFoldersAreMade()) return false;
   }
   return madeLast || FolderExists(folder);
 }

@@ -71,6 +71,16 @@ void EndMemberProgress();
 void ShowUnshownStatus();
 // Names a member that is refused before it is written, at once.
 void ShowRefusedMember(const char16_t* path);
-// "E&xit" while a member is written: the member fails at its next chunk and
-// the walk ends.
+// "E&xit" during a walk: a member being written fails at its next chunk,
+// a member waiting behind a message box or question is not begun, and the
+// walk ends; the program ends once the walk has unwound
+// (EndProgramAfterWalk).
 void RequestStopOfMember();
+// Ends the program at Exit. The dialog is not hidden first: under Wine on a
+// display without a window manager, hiding a window waits 2 s for one.
+void EndProgram(uint8_t exitCode);
+// The program ends here when Exit was taken while the walk ran.
+void EndProgramAfterWalk();
+// Between the folders CreateFolders makes: the dialog served on the clock of
+// a member's writing. False once the user has stopped the walk.
+bool ServeWhileFoldersAreMade();

@@ -79,6 +79,10 @@ void RunSelfExtractor(const FormatHooks* hooks) {
     exitCode = MainDialogExitCode();
   }
 
+  EndProgram(exitCode);
+}
+
+void EndProgram(uint8_t exitCode) {
   if (!CloseFileHandle(gSfx.archiveFile)) ShowMessage("Error closing file", "Error");
   ReleaseBlock(gSfx.checksumTable);
   ExitProcess(exitCode);

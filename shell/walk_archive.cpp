@@ -110,8 +110,10 @@ int ReadyUnits(const char16_t* folder) {
 }
 
 // The member cannot be written where its path leads: said, and its entry
-// stays selected.
+// stays selected. Folders left unmade because the user stopped the walk
+// say nothing.
 MemberStep FailMember(FailReason reason) {
+  if (gSfx.progress.stopRequested) return StepEndWithoutReport;
   TellName(gPath, "Couldn't open...");
   NoteFailed(reason);
   return StepNextMember;
@@ -305,8 +307,11 @@ MemberStep EndForStop(WalkOutcome stop) {
   return message.closing == StopWithReport ? StepEndWithReport : StepEndWithoutReport;
 }
 
+// Exit taken during the walk, perhaps while a message box of it was open,
+// ends the walk before the next member.
 MemberStep WalkMembers(WalkEngine& walk, bool listing) {
   for (;;) {
+    if (gSfx.progress.stopRequested) return StepEndWithoutReport;
     const MemberPlan& plan = NextPlan(walk);
     if (plan.kind == PlanStop) {
       if (!listing) NoteStop(plan.stop);
@@ -354,6 +359,7 @@ void WalkArchive(HWND dialog, bool listing) {
     return;
   }
   gSfx.walkRunning = true;
+  gSfx.progress.stopRequested = false;
   gList = GetDlgItem(dialog, IDC_MEMBER_LIST);
   gStoredPaths = SendTo(GetDlgItem(dialog, IDC_STORED_PATHS), BM_GETCHECK, 0, 0) == BST_CHECKED;
   walk.storedPaths = gStoredPaths;
@@ -393,9 +399,5 @@ void WalkArchive(HWND dialog, bool listing) {
     EnableWindow(storedPaths, FALSE);
   }
   gSfx.walkRunning = false;
-  // Exit taken while members were written ended the dialog from inside the
-  // walk, whose own message taking may have eaten the message that was to
-  // wake the dialog's loop; a walk that ran inside a sent message (another
-  // program's click) returns to a loop that waits for a posted one.
-  if (!listing) PostMessageW(dialog, WM_NULL, 0, 0);
+  EndProgramAfterWalk();
 }

@@ -223,6 +223,25 @@ bool JudgeClash(const MemberPlan& plan, MemberWork& work) {
   return true;
 }
 
+// Wine makes no folder whose Unix path passes 4,095 bytes, and the Unix
+// path of the destination takes some of them; Windows itself takes paths
+// eight times as long. Beyond this much below the destination the
+// self-extractor fails the member under Wine with "Couldn't open...".
+const size_t kDeepestPathBytes = 3840;
+
+bool JudgeDepth(const MemberPlan& plan, MemberWork& work) {
+  if (!plan.pathFormed || (plan.kind != PlanWrite && plan.kind != PlanFolder)) return false;
+  size_t bytes = strlen(work.name);
+  if (bytes <= kDeepestPathBytes) return false;
+  snprintf(work.reason, sizeof work.reason,
+           "too deep: its path runs %zu bytes below the destination, past the %zu that Wine makes folders for "
+           "(\"Couldn't open...\"; Windows takes up to 32,767 characters)",
+           bytes, kDeepestPathBytes);
+  work.verdict.problem = MemberTooDeep;
+  work.verdict.reason = work.reason;
+  return true;
+}
+
 // The verdict the plan makes; with `decode`, a member to write is decoded.
 // `stoppedEarlier`: the stub's walk ended at an earlier member.
 void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, MemberWork& work) {
@@ -234,7 +253,7 @@ void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, Membe
     verdict.reason = kNotReached;
     return;
   }
-  if (JudgeClash(plan, work)) return;
+  if (JudgeClash(plan, work) || JudgeDepth(plan, work)) return;
   switch (plan.kind) {
     case PlanLink:
       verdict.problem = MemberNeverCreated;

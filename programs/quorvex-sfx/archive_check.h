@@ -16,6 +16,7 @@ enum MemberProblem : uint8_t {
   MemberUnsupportedMethod,  // the driver stops the walk at it
   MemberDamaged,            // the decoder stopped or the checksum differs
   MemberClash,              // an earlier member made a file where a folder goes, or the reverse
+  MemberTooDeep,            // a path deeper than Wine makes folders for
   MemberNotReached,         // behind a member the walk stops at
 };
 

@@ -83,6 +83,9 @@ make_data() {
     "COM3 .log" src/one.txt "a:b.txt" src/one.txt "q?.txt" src/one.txt "x*y.txt" src/one.txt \
     $'tab\x01.txt' src/one.txt "$(printf 'f%.0s' {1..300}).txt" src/one.txt fine.txt src/one.txt >/dev/null || return 1
   [[ $(7z l -slt names.lzh | grep -c '^Size = 32000$') -eq 10 ]] || { echo "7z reads no 10 members of names.lzh" >&2; return 1; }
+  # Twenty folders of 200 characters: deeper than Wine makes folders for.
+  "${java[@]}" deep.lzh -lh5- 2 "$(python3 -c "print('/'.join(c * 200 for c in 'abcdefghijklmnopqrst'))")/deep.txt" \
+    src/one.txt fine.txt src/one.txt >/dev/null || return 1
   "${java[@]}" good.lzh -lh5- 2 one.txt src/one.txt two.txt src/two.txt three.txt src/one.txt >/dev/null || return 1
   cp good.lzh header-damaged.lzh
   flip header-damaged.lzh $(($(header_at good.lzh lzh 2) + 1))
@@ -167,6 +170,9 @@ listed() {
     failures=$((failures + 1))
   fi
 }
+holds too-deep \
+  'too deep: its path runs 4028 bytes below the destination, past the 3840 that Wine makes folders for' \
+  '2 members: 1 would fail' -- test deep.lzh
 listed bidi-name-marked 'invoice<U+202E>txt.exe' list bidi.arj
 
 if ((failures)); then

@@ -355,6 +355,12 @@ TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
   }
 }
 
+std::vector<std::string> FiftyOverlongNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 50; ++i) names.push_back(std::string(256, 'f') + (i < 10 ? "0" : "") + std::to_string(i) + ".txt");
+  return names;
+}
+
 // The stored path of the "longest-headers" case, as the walk keeps it.
 std::string LongestStoredPath() {
   std::string path;
@@ -400,6 +406,7 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"longest-headers", {LongestStoredPath(), "b.txt", "c.txt"}, WalkEnd, {}, {}},
       {"overlong-header", {"a.txt"}, WalkDamaged, {}, {}},
       {"bidi-names", {"invoice\xE2\x80\xAEtxt.exe", "docs\xE2\x81\xA6/x.txt", "plain.txt"}, WalkEnd, {}, {}},
+      {"fifty-overlong", FiftyOverlongNames(), WalkEnd, {}, {}},
       {"clash-file-then-folder", {"X", "x", "x/in.txt", "ok.txt"}, WalkEnd, {}, {}},
       {"clash-folder-then-file", {"d", "d/in.txt", "D", "after.txt"}, WalkEnd, {}, {}},
       {"extended-headers", abc, WalkEnd, {}, {}},

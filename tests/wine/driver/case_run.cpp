@@ -76,6 +76,7 @@ void CaseRun::RunStep(const Step& step) {
     case Act::Marked: DoMarked(step); break;
     case Act::Drop: DoDrop(step); break;
     case Act::Folder: DoFolder(step); break;
+    case Act::MayExist: NoteKnown(Deep(step.path)); break;
     case Act::WrittenTree: DoWrittenTree(step); break;
     case Act::MapDrive: DoMapDrive(step); break;
     case Act::StatusesSeen: DoStatusesSeen(step); break;

@@ -169,15 +169,14 @@ std::vector<Case> MerovinCases() {
             Ask("c.txt...already exists, overwrite?", AnswerYes), Status("2 extracted, 1 skipped"), List("-a.txt|-b.txt|-c.txt"),
             State("controls:enabled policy:confirm select:all"), Written("a.txt", "src:plain/a.txt", kSummer),
             Untouched("b.txt"), Written("c.txt", "src:plain/c.txt", kOld), Exit(kExitAll)}));
-  // "Exit" takes effect once the walk has returned: the later members are
-  // still written, then the program ends.
+  // "Exit" while the question is open ends the walk once it is answered:
+  // no later member is written, and the program ends.
   add(Make("overwrite", "exit-while-asking", "arj/plain.arj",
            {Seed("a.txt", "old a\r\n"), Start(), Extract(), ClickNow(IDCANCEL),
-            Ask("a.txt...already exists, overwrite?", AnswerNo), Ended(kExitStopped), Untouched("a.txt"),
-            Written("b.txt", "src:plain/b.txt", kWinter), Written("c.txt", "src:plain/c.txt", kOld)}));
+            Ask("a.txt...already exists, overwrite?", AnswerNo), Ended(kExitStopped), Untouched("a.txt")}));
   // The close box likewise, while the question or a message box is open;
   // Escape on the main dialog then reaches a control, not the dialog, and
-  // ends nothing. No member is written at that moment, so none is stopped.
+  // ends nothing.
   struct WayOut {
     const char* name;
     StopBy how;
@@ -190,9 +189,9 @@ std::vector<Case> MerovinCases() {
              Then(Then({Seed("a.txt", "old a\r\n"), Start(), Extract(), PostNow(way.how),
                         Ask("a.txt...already exists, overwrite?", AnswerNo)},
                        end),
-                  Then({Untouched("a.txt"), Written("b.txt", "src:plain/b.txt", kWinter),
-                        Written("c.txt", "src:plain/c.txt", kOld)},
-                       way.ends ? std::vector<Step>{} : std::vector<Step>{Exit(kExitAll)}))));
+                  way.ends ? std::vector<Step>{Untouched("a.txt")}
+                           : std::vector<Step>{Untouched("a.txt"), Written("b.txt", "src:plain/b.txt", kWinter),
+                                               Written("c.txt", "src:plain/c.txt", kOld), Exit(kExitAll)})));
   }
   const std::string kName296 = std::string(296, 'n') + ".txt";
   for (const WayOut& way : {WayOut{"exit", StopByExit, true}, WayOut{"close-box", StopByCloseBox, true},
@@ -202,8 +201,16 @@ std::vector<Case> MerovinCases() {
                                                          List("-a.txt|-c.txt|+" + kName296)};
     add(Make("damaged", (std::string(way.name) + "-while-a-message-box-shows").c_str(), "fixture/name-300.arj",
              Then(Then({Start(), Extract(), PostNow(way.how), Box("$OUT\\" + kName296, "Couldn't open...")}, end),
-                  Then({Written("a.txt", "text:alpha\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture)},
-                       way.ends ? std::vector<Step>{} : std::vector<Step>{Exit(kExitFailed)}))));
+                  way.ends ? std::vector<Step>{Written("a.txt", "text:alpha\r\n", kFixture)}
+                           : std::vector<Step>{Written("a.txt", "text:alpha\r\n", kFixture),
+                                               Written("c.txt", "text:charlie\r\n", kFixture), Exit(kExitFailed)})));
+  }
+  // Fifty members that each show "Couldn't open...": Exit at the first box
+  // ends the walk once that box is closed.
+  for (const WayOut& way : {WayOut{"exit", StopByExit, true}, WayOut{"close-box", StopByCloseBox, true}}) {
+    add(Make("damaged", (std::string(way.name) + "-at-the-first-of-fifty-boxes").c_str(), "fixture/fifty-overlong.arj",
+             {Start(), Extract(), PostNow(way.how),
+              Box("$OUT\\" + std::string(256, 'f') + "00.txt", "Couldn't open..."), Ended(kExitStopped)}));
   }
 
   // ------------------------------------------------------------ names and folders

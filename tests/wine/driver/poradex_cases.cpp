@@ -97,6 +97,17 @@ std::vector<Case> PoradexCases() {
                         Written("d/in.txt", "text:inside d\r\n", kUnixStamp),
                         Written("after.txt", "text:after\r\n", kUnixStamp), Exit(kExitFailed)}));
 
+  // Paths deeper than Wine makes: the member fails with "Couldn't open...",
+  // the walk goes on (Exit while folders are made: tests/wine/outside).
+  {
+    std::string wide;
+    for (int i = 0; i < 20; ++i) wide += std::string(200, static_cast<char>('a' + i)) + "\\";
+    cases.push_back(Make("poradex", "lzh-deeper-than-wine-makes", "lzhfix/deep-wide.lzh",
+                         {Start(), Extract(), Box("$OUT\\" + wide + "deep.txt", "Couldn't open..."),
+                          Status("1 extracted; 1 failed: folder not made"), ListCount(2, 1),
+                          Written("after.txt", "text:after\r\n", kUnixStamp), MayExist(wide), Exit(kExitFailed)}));
+  }
+
   // A method still unsupported: the message, the walk stops there, and
   // nothing is written: an existing file keeps its bytes, and without one
   // no file appears (the case's folder must hold only what a step names).

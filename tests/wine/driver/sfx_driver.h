@@ -48,6 +48,7 @@ enum class Act {
   Marked,        // file `path` of gigabytes: source `source`'s size and marked regions, `stamp`; then removed
   Drop,          // file `path`, checked already, is removed to free the disk (a file of gigabytes)
   Folder,        // folder `path` exists
+  MayExist,      // `path` and the folders along it may exist (made by a walk stopped or failed midway)
   WrittenTree,   // every file and folder under `source` (in the data folder) is under folder `path`; files
                  // with `stamp`
   StatusesSeen,  // at least `count` different "Extracting: " texts were seen while the walks ran
@@ -185,6 +186,7 @@ Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
 Step Drop(const std::string& path);
 Step Folder(const std::string& path);
+Step MayExist(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);
 Step SharesSeen(int atLeast);
 Step NoShares(int samplesAtLeast);

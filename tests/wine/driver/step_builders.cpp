@@ -110,6 +110,7 @@ Step Marked(const std::string& path, const std::string& source, const std::strin
 }
 Step Drop(const std::string& path) { return With(Act::Drop, &Step::path, path); }
 Step Folder(const std::string& path) { return With(Act::Folder, &Step::path, path); }
+Step MayExist(const std::string& path) { return With(Act::MayExist, &Step::path, path); }
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp) {
   return WithFile(Act::WrittenTree, folder, sourceSet, dosStamp);
 }
