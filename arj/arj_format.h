@@ -4,7 +4,6 @@
 
 #include "../shell/sfx_shell.h"
 
-const uint16_t kArjHeaderBufferBytes = 2002;
 // The window of every ARJ method, 1 to 4: the farthest methods 1 to 3 reach
 // back. Method 4 reaches back less, and no copy of its runs, whose pieces
 // may pass a match's end, passes the window's end: it needs no spare bytes.
@@ -13,6 +12,8 @@ const uint32_t kArjWindowBytes = 26624;
 const uint16_t kArjHeaderId = 60000;
 // The archiver writes no basic header longer than this.
 const uint16_t kArjLongestBasicHeader = 2600;
+// A basic header is read whole, as long as the archiver may write one.
+const uint16_t kArjHeaderBufferBytes = kArjLongestBasicHeader;
 const uint8_t kArjGarbledFlag = 0x01;
 // A member split across volumes: it goes on in the next one, or it started
 // in the one before.
@@ -50,8 +51,8 @@ inline ArjHeaderRecord& CurrentArjHeader() {
 }
 
 // Reads the record at the archive file's position, `header`: WalkGoOn for
-// a header of the format, WalkGarbled for a garbled one (whatever its id),
-// WalkEnd for a wrong id.
+// a header of the format's id, WalkEnd for a wrong id. Its flags are not
+// believed until its basic header CRC holds.
 WalkOutcome ReadArjHeader(int64_t header);
 
 // The header walk: Merovin's OpenWalk, NextMember and SkipMember.

@@ -21,9 +21,10 @@
 
 namespace {
 
-// A name and its comment share a basic header of at most 2600 bytes.
+// A name and its comment share a basic header of at most 2600 bytes: each
+// is read as far as the whole header could reach.
 const uint16_t kNameReadBytes = kArjHeaderBufferBytes;
-const uint16_t kCommentReadBytes = 2000;
+const uint16_t kCommentReadBytes = kArjHeaderBufferBytes;
 static_assert(kCommentReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
 static_assert(kNameReadBytes <= kArjHeaderBufferBytes, "reads stay in the header buffer");
 
@@ -64,7 +65,7 @@ uint32_t ReadHeaderBytesAt(int64_t position, uint32_t count) {
   return ReadFileBytes(gSfx.archiveFile, gSfx.headerBuffer, count);
 }
 
-// One read of 255 bytes; the name is the bytes before the first NUL among
+// One read of the header's longest; the name is the bytes before the first NUL among
 // those read. False when it is empty.
 bool ReadHeaderName(int64_t position, char* name, int capacity) {
   uint32_t got = ReadHeaderBytesAt(position, kNameReadBytes);
@@ -72,7 +73,7 @@ bool ReadHeaderName(int64_t position, char* name, int capacity) {
   return name[0] != 0;
 }
 
-// One read of 2000 bytes; the length is the count before the first NUL.
+// One read of the header's longest; the length is the count before the first NUL.
 // Without a NUL among them the comment has no length the walk can trust.
 bool ReadCommentLength(int64_t position, int64_t* length) {
   uint32_t got = ReadHeaderBytesAt(position, kCommentReadBytes);
@@ -145,6 +146,9 @@ WalkOutcome ReadHeaderTail(int64_t header, char* name, int capacity, int64_t* da
   const ArjHeaderRecord& record = CurrentArjHeader();
   uint32_t basicSize = record.basicHeaderSize();
   if (basicSize > kArjLongestBasicHeader || !BasicHeaderIntact(header, basicSize)) return WalkDamaged;
+  // Only a header its CRC vouches for has flags to believe: anything else
+  // with the garbled bit is damage, not a password.
+  if (record.flags() & kArjGarbledFlag) return WalkGarbled;
   uint8_t firstHeaderSize = record.firstHeaderSize();
   if (firstHeaderSize < kArjShortestFirstHeader) return WalkDamaged;
   int64_t namePosition = header + 4 + firstHeaderSize;
@@ -182,8 +186,6 @@ WalkOutcome ReadArjHeader(int64_t header) {
   view.got = kept + ReadFileBytes(gSfx.archiveFile, view.bytes + kept, kHeaderViewBytes - kept);
   view.seeks = gSfx.archiveSeeks;
   memcpy(record.bytes, view.bytes, view.got < kCurrentHeaderBytes ? view.got : kCurrentHeaderBytes);
-  // Garbled comes first: a garbled header is refused whatever its id says.
-  if (record.flags() & kArjGarbledFlag) return WalkGarbled;
   return record.headerId() == kArjHeaderId ? WalkGoOn : WalkEnd;
 }
 
@@ -206,7 +208,6 @@ WalkOutcome NextArjMember() {
   if (header < 0) return WalkEnd;
   uint64_t fileSize = gHeaderView.fileSize;
   WalkOutcome read = ReadArjHeader(header);
-  if (read == WalkGarbled) return read;
   // No header where one must be; a file that simply ends here lacks only
   // the end marker.
   if (read != WalkGoOn) return static_cast<uint64_t>(header) >= fileSize ? WalkEnd : WalkDamaged;

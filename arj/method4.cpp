@@ -42,7 +42,7 @@ SFX_STEP unsigned ReadMethod4BitField(Method4Bits& bits, int n) {
 SFX_STEP int LeadingOnes(BitWord bits, int most) {
   // A 0 bit `most` places down stops the count there.
   BitWord zeros = ~bits | (static_cast<BitWord>(1) << (kBitWordBits - 1 - most));
-  if (sizeof(BitWord) == 8) return __builtin_clzll(static_cast<unsigned long long>(zeros));
+  if (kWideLoops) return __builtin_clzll(static_cast<unsigned long long>(zeros));
   return __builtin_clz(static_cast<unsigned>(zeros));
 }
 
@@ -100,7 +100,7 @@ SFX_STEP void RunSymbols(Method4Bits& staged, SlidingWindow& ring, int& windowPo
   uint8_t* out = window + windowPos;
   uint8_t* const end = window + stop;
   while (out < end) {
-    if (static_cast<intptr_t>(in.bits) >= 0) {
+    if ((in.bits >> (kBitWordBits - 1)) == 0) {
       // A 0 bit and the literal's 8 bits.
       *out++ = static_cast<uint8_t>(in.bits >> (kBitWordBits - 9));
       FillBits(in, 9);

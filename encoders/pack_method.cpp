@@ -29,7 +29,7 @@ struct LevelSettings {
 // its speed would not keep up with the zip packers' default level.
 const LevelSettings kLevels[] = {
     {"fast", 8, 32, false, 0},
-    {"normal", 48, 128, false, 0},
+    {"normal", 24, 96, false, 0},
     {"best", 400, 256, true, 4},
 };
 

@@ -70,7 +70,17 @@ unsigned ReadBits(BitReader& reader, int n);
 // StoreWideBits hands the whole bytes it took beyond BitReader's 16 + 0..7
 // bits back to ArchiveInput, so the reader and its input end exactly as
 // the 16-bit reader would leave them.
-typedef size_t BitWord;  // 32 bits in the stubs, 64 natively
+//
+// The word is the machine's: 32 bits in the stubs, 64 natively, where the
+// loops also take the paths a wide word allows (kWideLoops). The tests and
+// fuzz targets run both: a native build with SFX_STUB_LOOPS takes the
+// stubs' word and paths (docs/decoders.md).
+#ifdef SFX_STUB_LOOPS
+typedef uint32_t BitWord;
+#else
+typedef size_t BitWord;
+#endif
+const bool kWideLoops = sizeof(BitWord) == 8;
 const int kBitWordBits = static_cast<int>(sizeof(BitWord) * 8);
 
 struct WideBits {
@@ -100,7 +110,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the byte swap turns me
 SFX_STEP BitWord LoadBigEndianWord(const uint8_t* from) {
   BitWord word;
   memcpy(&word, from, sizeof word);
-  if (sizeof(BitWord) == 8) return static_cast<BitWord>(__builtin_bswap64(word));
+  if (kWideLoops) return static_cast<BitWord>(__builtin_bswap64(word));
   return static_cast<BitWord>(__builtin_bswap32(static_cast<uint32_t>(word)));
 }
 

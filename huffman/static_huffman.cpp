@@ -16,19 +16,6 @@ const int kNoZeroRun = -1;
 const int kSymbolCountBits = 9;
 const int kSymbolTableBits = 12;
 const int kSmallTableBits = 8;
-const int kSmallLengthsBytes = 20;
-
-enum BufferIndex {
-  kSymbolLengths, kSmallLengths,
-  kSmallTable, kLeftChild, kRightChild, kSymbolTable, kSymbolLookup, kPositionLookup,
-  kBufferCount,
-};
-const uint16_t kBufferBytes[kBufferCount] = {
-    kSymbolCount + 1, kSmallLengthsBytes,
-    2 << kSmallTableBits, 2 * kTreeNodes, 2 * kTreeNodes, (2 << kSymbolTableBits) + 2,
-    2 << kSymbolTableBits, 2 << kSmallTableBits,
-};
-
 struct HuffmanBlock {
   BitReader reader;  // the table readers' reader; the window loop runs a wide copy
   TreeStore trees;
@@ -221,10 +208,9 @@ SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
 const int kLongestExtraBits = 18;
 const int kLongestSymbolBits = 2 * kLongestCode + kLongestExtraBits;
 const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
-// Natively only. In the stubs' 32-bit build the runs measured a tenth faster
-// on ARJ -m1 under Wine and no faster on -lh5-, but cost each stub some
-// 1,000 bytes of code, more than Poradex has left below its limit.
-const bool kRunsTaken = kRefillOnce;
+// The stubs take the runs too, with their word refilled before each code
+// that might not be in view (docs/decoders.md has the figures).
+const bool kRunsTaken = true;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
 // A run also ends with the block's symbols.
@@ -347,26 +333,20 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const Mem
 }  // namespace
 
 DecodeStatus DecodeStaticHuffman(MemberContext& member) {
-  uint8_t* buffers[kBufferCount];
-  for (int i = 0; i < kBufferCount; ++i)
-    buffers[i] = static_cast<uint8_t*>(AllocateBlock(kBufferBytes[i]));
+  HuffmanTables& tables = *reinterpret_cast<HuffmanTables*>(member.work);
   HuffmanBlock block;
-  block.trees.leftChild = reinterpret_cast<uint16_t*>(buffers[kLeftChild]);
-  block.trees.rightChild = reinterpret_cast<uint16_t*>(buffers[kRightChild]);
-  block.symbolLengths = buffers[kSymbolLengths];
-  block.smallLengths = buffers[kSmallLengths];
-  block.smallTable = reinterpret_cast<uint16_t*>(buffers[kSmallTable]);
-  block.symbolTable = reinterpret_cast<uint16_t*>(buffers[kSymbolTable]);
-  block.symbolLookup = reinterpret_cast<uint16_t*>(buffers[kSymbolLookup]);
-  block.positionLookup = reinterpret_cast<uint16_t*>(buffers[kPositionLookup]);
+  block.trees.leftChild = tables.leftChild;
+  block.trees.rightChild = tables.rightChild;
+  block.symbolLengths = tables.symbolLengths;
+  block.smallLengths = tables.smallLengths;
+  block.smallTable = tables.smallTable;
+  block.symbolTable = tables.symbolTable;
+  block.symbolLookup = tables.symbolLookup;
+  block.positionLookup = tables.positionLookup;
   block.positions = &member.method->positions;
   block.blockRemaining = 0;
   block.endOfData = false;
   SlidingWindow window = MemberWindow(member);
   ResetBitReader(block.reader, *member.input);
-
-  DecodeStatus status = RunWindowLoop(block, window, member);
-
-  for (int i = kBufferCount - 1; i >= 0; --i) ReleaseBlock(buffers[i]);
-  return status;
+  return RunWindowLoop(block, window, member);
 }

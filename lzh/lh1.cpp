@@ -33,7 +33,7 @@ const int kTopNodeBits = 12;
 
 // A scan for the end of a run of equal weights reads kWeightLanes weights
 // at a time: natively two 16-byte vectors, in the stubs one weight.
-const bool kWideScan = sizeof(size_t) == 8;
+const bool kWideScan = kWideLoops;
 const int kWeightLanes = kWideScan ? 16 : 1;
 
 // The adaptive Huffman tree. Nodes stand in order of non-decreasing weight;
@@ -67,7 +67,7 @@ struct Lh1PositionTables {
   uint8_t length[256];
 };
 
-// The call's heap block.
+// The routine's work block.
 struct Lh1Buffers {
   Lh1PositionTables positions;
   // The ring laid out flat: the last kRingBytes of output, then the block
@@ -95,6 +95,7 @@ struct Lh1Output {
   uint32_t position;  // of the next byte, from kRingBytes up to kWindowEnd
 };
 const uint32_t kWindowEnd = kRingBytes + kLh1BlockBytes;
+static_assert(sizeof(Lh1Buffers) <= kLh1WorkBytes, "the method row's work block holds the buffers");
 
 void BuildPositionTables(Lh1PositionTables& tables) {
   uint32_t index = 0;
@@ -111,9 +112,24 @@ void BuildPositionTables(Lh1PositionTables& tables) {
 
 // Keeps at least 8 bits pending, each input byte entering most significant
 // bit first just below the bits already there. Refilling up to 32 bits at
-// a time keeps the test out of most bit reads.
+// a time keeps the test out of most bit reads. Inside the input chunk the
+// bytes come in one load; the part of the next byte it leaves below the
+// pending bits are that byte's true bits, which its own refill puts there
+// again.
 void RefillBits(Lh1Input& input) {
   if (input.bitCount >= 8) return;
+  ArchiveInput& bytes = *input.bytes;
+  uint32_t next = static_cast<uint32_t>(bytes.position) + 1;
+  if (next + 4 <= bytes.filled) {
+    uint32_t word;
+    memcpy(&word, bytes.buffer + next, 4);
+    input.bitBuffer |= __builtin_bswap32(word) >> input.bitCount;
+    uint32_t taken = (32 - input.bitCount) >> 3;
+    bytes.position = static_cast<uint16_t>(bytes.position + taken);
+    bytes.remaining -= taken;
+    input.bitCount += 8 * taken;
+    return;
+  }
   do {
     input.bitBuffer |= static_cast<uint32_t>(TakeArchiveByte(*input.bytes)) << (24 - input.bitCount);
     input.bitCount += 8;
@@ -316,7 +332,7 @@ int Lh1ReadSymbol(Lh1Model& model, Lh1Input& input) {
     // each lookup, a cycle more on the chain, and then spill the tables'
     // base: 4 % of the time. The empty statement makes it hold the full
     // number. The stubs' compiler needs none.
-    if (sizeof(size_t) == 8) __asm__("" : "+r"(c));
+    if (kWideLoops) __asm__("" : "+r"(c));
   }
   int s = static_cast<int>(c) - kLeafBase;
   Lh1BumpSymbol(model, s, node);
@@ -340,7 +356,7 @@ uint32_t Lh1ReadPosition(Lh1Input& input, const Lh1PositionTables& positions) {
 }  // namespace
 
 DecodeStatus DecodeLh1(MemberContext& member) {
-  Lh1Buffers* buffers = static_cast<Lh1Buffers*>(AllocateBlock(sizeof(Lh1Buffers)));
+  Lh1Buffers* buffers = reinterpret_cast<Lh1Buffers*>(member.work);
   Lh1Output output = {member.output, buffers->window, kRingBytes};
   uint64_t target = member.originalSize;
   uint64_t produced = 0;
@@ -372,7 +388,7 @@ DecodeStatus DecodeLh1(MemberContext& member) {
         // before anything reads them. The stubs' build would copy each
         // piece with a string move, slower than CopyForward's.
         uint8_t* to = output.window + output.position;
-        if (sizeof(size_t) == 8 && distance >= kCopyPieceBytes) {
+        if (kWideLoops && distance >= kCopyPieceBytes) {
           for (uint32_t k = 0; k < kCopyOverrun; k += kCopyPieceBytes)
             memcpy(to + k, to + k - distance, kCopyPieceBytes);
         } else {
@@ -388,6 +404,5 @@ DecodeStatus DecodeLh1(MemberContext& member) {
       WriteOutput(*member.output, output.window + kRingBytes, static_cast<int32_t>(output.position - kRingBytes));
     }
   }
-  ReleaseBlock(buffers);
   return StatusAfterDecoding(member, produced >= target, kLh1LookAheadBytes);
 }

@@ -58,6 +58,9 @@ const uint32_t kLzsRingBytes = 2048;
 // when the data fork is empty).
 void StartMacBinaryCheck(const char* name);
 
+// -lh1-'s work block: its ring with its output block and its model (lh1.cpp
+// checks that they fit, in either build).
+const uint32_t kLh1WorkBytes = 21880;
 DecodeStatus DecodeLh1(MemberContext& member);
 DecodeStatus DecodeLz5(MemberContext& member);
 DecodeStatus DecodeLzs(MemberContext& member);

@@ -136,27 +136,19 @@ const MethodEntry* FindMethod(uint8_t method) {
   return nullptr;
 }
 
-DecodeStatus DecodeMember(const MethodEntry& entry) {
+DecodeStatus DecodeMemberIn(const MethodEntry& entry, const MemberBlocks& blocks) {
   ArchiveInput& input = gSfx.archiveInput;
   input.remaining = gSfx.member.compressedSize;
-  input.bytesPastEnd = 0;
   input.file = gSfx.archiveFile;
+  input.buffer = blocks.input;
   ResetArchiveInput(input);
   gSfx.progress.written = 0;
-  MemberOutput output = {gSfx.outputFile,         gSfx.memberSink,  gSfx.hooks->FoldChecksum,
-                         gSfx.checksumTable,      gSfx.hooks->checksumInitial, false, 0,
-                         &gSfx.progress};
-  // A member smaller than a chunk is read into a buffer of its size.
-  input.buffer = static_cast<uint8_t*>(AllocateBlock(NextChunkBytes(input) + 2));
-  uint8_t* window = nullptr;
-  if (entry.windowBytes != 0) {
-    window = static_cast<uint8_t*>(AllocateBlock(entry.windowBytes));
-    memset(window, entry.windowFill, entry.windowBytes);
-  }
-  MemberContext member = {&entry, gSfx.member.originalSize, gSfx.member.compressedSize, &input, window, &output};
+  MemberOutput output = {gSfx.outputFile,    gSfx.memberSink, gSfx.hooks->FoldChecksum,
+                         gSfx.checksumTable, gSfx.hooks->checksumInitial, false, 0, &gSfx.progress};
+  if (entry.windowBytes != 0) memset(blocks.window, entry.windowFill, entry.windowBytes);
+  MemberContext member = {&entry, gSfx.member.originalSize, gSfx.member.compressedSize, &input,
+                          blocks.window, blocks.work, &output};
   DecodeStatus status = entry.decode(member);
-  if (window != nullptr) ReleaseBlock(window);
-  ReleaseBlock(input.buffer);
   input.buffer = nullptr;
   input.aheadBytes = 0;
   if (output.sink != nullptr && output.sink->take(*output.sink, output.file, nullptr, 0) != 0)
@@ -169,4 +161,26 @@ DecodeStatus DecodeMember(const MethodEntry& entry) {
   if (status != DecodeIntact) return status;
   if (!gSfx.hooks->ChecksumMatches(output.checksum, gSfx.member.checksum)) return DecodeChecksumFailed;
   return DecodeIntact;
+}
+
+namespace {
+
+uint8_t* ObtainBlock(uint32_t bytes) { return bytes == 0 ? nullptr : static_cast<uint8_t*>(AllocateBlock(bytes)); }
+
+void ReleaseObtained(uint8_t* block) {
+  if (block != nullptr) ReleaseBlock(block);
+}
+
+}  // namespace
+
+DecodeStatus DecodeMember(const MethodEntry& entry) {
+  uint64_t compressed = gSfx.member.compressedSize;
+  // A member smaller than a chunk is read into a buffer of its size.
+  uint32_t inputBytes = compressed < kArchiveChunkBytes ? static_cast<uint32_t>(compressed) : kArchiveChunkBytes;
+  MemberBlocks blocks = {ObtainBlock(inputBytes + 2), ObtainBlock(entry.windowBytes), ObtainBlock(entry.workBytes)};
+  DecodeStatus status = DecodeMemberIn(entry, blocks);
+  ReleaseObtained(blocks.work);
+  ReleaseObtained(blocks.window);
+  ReleaseBlock(blocks.input);
+  return status;
 }

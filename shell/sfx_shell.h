@@ -158,6 +158,7 @@ struct MemberContext {
   uint64_t compressedSize;
   ArchiveInput* input;  // bounded by the member's compressed size
   uint8_t* window;      // method->windowBytes, filled with method->windowFill
+  uint8_t* work;        // method->workBytes for the routine's tables, as the last member left them
   MemberOutput* output;
 };
 
@@ -167,6 +168,9 @@ typedef DecodeStatus (*MemberDecoder)(MemberContext& member);
 struct MethodEntry {
   uint8_t method;
   MemberDecoder decode;
+  // The routine's tables and buffers: DecodeMember obtains a block of this
+  // many bytes before the call and releases it after.
+  uint32_t workBytes;
   // Non-zero: DecodeMember obtains a window of this many bytes, filled with
   // windowFill, before the call and releases it after.
   uint32_t windowBytes;
@@ -372,6 +376,18 @@ const MethodEntry* FindMethod(uint8_t method);
 // DecodeIntact only when the routine completed and the checksum matches; a
 // short write reports DecodeWriteFailed whatever the routine returned.
 DecodeStatus DecodeMember(const MethodEntry& entry);
+
+// The blocks a member is decoded in: the input chunk (kArchiveInputBufferBytes,
+// or 2 more than a smaller member's compressed size), the window and the
+// routine's work block, each as large as the row asks at least.
+struct MemberBlocks {
+  uint8_t* input;
+  uint8_t* window;
+  uint8_t* work;
+};
+// DecodeMember in blocks the caller holds: what it runs between obtaining
+// and releasing them, for a caller that decodes many members in the same.
+DecodeStatus DecodeMemberIn(const MethodEntry& entry, const MemberBlocks& blocks);
 
 // ---- Member input and output (member_io.cpp) ----
 void SeekArchive(int64_t offset);

@@ -16,12 +16,12 @@ const uint8_t kArjWindowFill = 0;
 const PositionAlphabet kNoPositions = {0, 0, 0};
 
 const MethodEntry kArjMethods[] = {
-    {0, CopyStoredMember, 0, 0, kNoPositions},
-    {1, DecodeStaticHuffman, kArjWindowBytes, kArjWindowFill, kArjPositions},
-    {2, DecodeStaticHuffman, kArjWindowBytes, kArjWindowFill, kArjPositions},
-    {3, DecodeStaticHuffman, kArjWindowBytes, kArjWindowFill, kArjPositions},
-    {4, DecodeArjMethod4, kArjWindowBytes, kArjWindowFill, kNoPositions},
-    {0, nullptr, 0, 0, kNoPositions},
+    {0, CopyStoredMember, 0, 0, 0, kNoPositions},
+    {1, DecodeStaticHuffman, kStaticHuffmanWorkBytes, kArjWindowBytes, kArjWindowFill, kArjPositions},
+    {2, DecodeStaticHuffman, kStaticHuffmanWorkBytes, kArjWindowBytes, kArjWindowFill, kArjPositions},
+    {3, DecodeStaticHuffman, kStaticHuffmanWorkBytes, kArjWindowBytes, kArjWindowFill, kArjPositions},
+    {4, DecodeArjMethod4, 0, kArjWindowBytes, kArjWindowFill, kNoPositions},
+    {0, nullptr, 0, 0, 0, kNoPositions},
 };
 
 }  // namespace

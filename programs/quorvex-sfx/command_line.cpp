@@ -110,6 +110,7 @@ std::string Named(const OptionRow& option, const char* written) {
 
 int RunCommand(const CommandTable& table, const CommandRow& command, int argc, char** argv) {
   ParsedCommand parsed = {};
+  parsed.table = &table;
   parsed.command = &command;
   std::vector<const char*> operands;
   bool optionsEnded = false;
@@ -171,6 +172,10 @@ const char* OptionValue(const ParsedCommand& parsed, const char* longName) {
 }
 
 bool HasOption(const ParsedCommand& parsed, const char* longName) { return OptionValue(parsed, longName) != nullptr; }
+
+int ReportUsageError(const ParsedCommand& parsed, const char* problem) {
+  return UsageError(*parsed.table, parsed.command, problem);
+}
 
 int RunCommandLine(const CommandTable& table, int argc, char** argv) {
   if (argc < 2) return UsageError(table, nullptr, "no command given");

@@ -4,6 +4,7 @@
 #pragma once
 
 struct ParsedCommand;
+struct CommandTable;
 
 struct OptionRow {
   const char* longName;   // "--force"; every option has one
@@ -28,6 +29,7 @@ const int kAnyCount = -1;
 const int kMostOptions = 24;
 
 struct ParsedCommand {
+  const CommandTable* table;
   const CommandRow* command;
   // Per row of command->options: the value given, "" for a flag given, null
   // when the option is absent.
@@ -57,3 +59,8 @@ struct CommandTable {
 int RunCommandLine(const CommandTable& table, int argc, char** argv);
 
 const int kUsageError = 2;
+
+// A usage error a command finds in what was parsed (a value it does not
+// take, an option it needs): as the parser's own, the one line naming the
+// piece, the command's usage and where its help is; returns kUsageError.
+int ReportUsageError(const ParsedCommand& parsed, const char* problem);

@@ -11,9 +11,11 @@
 
 namespace {
 
-// Chunks read ahead of the writer, per thread: enough to keep every
-// thread busy while the writer waits for the oldest.
+// Bytes read ahead of the writer, per thread, in whole chunks: enough to
+// keep every thread busy while the writer waits for the oldest job. Small
+// members take little of it; their count is bounded apart.
 const size_t kChunksAheadPerThread = 2;
+const size_t kJobsAheadPerThread = 64;
 const uint32_t kCopyBytes = 1u << 20;
 
 // One piece of work: a chunk of a member (with the window of the chunk
@@ -41,7 +43,7 @@ void CompressJobs(void* context) {
   JobQueue& queue = *static_cast<JobQueue*>(context);
   queue.lock.Lock();
   for (;;) {
-    while (queue.waiting.empty() && !queue.closing) queue.lock.Wait();
+    while (queue.waiting.empty() && !queue.closing) queue.lock.Wait(kWorkWaiting);
     if (queue.waiting.empty()) break;
     ChunkJob* job = queue.waiting.front();
     queue.waiting.pop_front();
@@ -49,7 +51,7 @@ void CompressJobs(void* context) {
     EncodeChunk(*queue.method, queue.level, job->bytes.data(), job->history, job->bytes.size(), &job->stream);
     queue.lock.Lock();
     job->done = true;
-    queue.lock.WakeAll();
+    queue.lock.WakeOne(kWorkDone);  // the writer is the one who waits for it
   }
   queue.lock.Unlock();
 }
@@ -117,6 +119,7 @@ class ArchiveWriter {
   Crc32Tables crc32_;
   JobQueue queue_;
   std::deque<std::unique_ptr<ChunkJob>> ahead_;  // in archive order
+  size_t aheadBytes_ = 0;                        // the bytes their jobs hold
   // The reading side: the entry being read and what is left of it.
   size_t nextEntry_ = 0;
   SfxFile reading_ = kInvalidFile;
@@ -210,11 +213,12 @@ PackOutcome ArchiveWriter::ReadNextJob() {
     tail_.assign(job->bytes.end() - static_cast<long>(keep), job->bytes.end());
   }
   ChunkJob* queued = job.get();
+  aheadBytes_ += queued->bytes.size();
   ahead_.push_back(std::move(job));
   if (queued->compress) {
     queue_.lock.Lock();
     queue_.waiting.push_back(queued);
-    queue_.lock.WakeAll();
+    queue_.lock.WakeOne(kWorkWaiting);
     queue_.lock.Unlock();
   }
   return PackWritten;
@@ -288,6 +292,7 @@ PackOutcome ArchiveWriter::WriteJob(ChunkJob& job) {
     if (!Write(job.bytes)) return PackOutputFailed;
     member_.written += job.bytes.size();
   }
+  aheadBytes_ -= job.bytes.size();
   std::vector<uint8_t>().swap(job.bytes);
   if (job.last) return EndMember(entry);
   return PackWritten;
@@ -301,7 +306,8 @@ PackOutcome ArchiveWriter::Run() {
     if (!Write(ArjMainHeader(request_.archiveName.c_str(), newest))) return PackOutputFailed;
   }
   int threads = request_.threads < 1 ? 1 : request_.threads;
-  size_t mostAhead = kChunksAheadPerThread * static_cast<size_t>(threads);
+  size_t mostAheadBytes = kChunksAheadPerThread * static_cast<size_t>(threads) * kChunkBytes;
+  size_t mostAheadJobs = kJobsAheadPerThread * static_cast<size_t>(threads);
   PackOutcome outcome = PackWritten;
   {
     PackThreads workers(threads, CompressJobs, &queue_);
@@ -311,20 +317,20 @@ PackOutcome ArchiveWriter::Run() {
         ahead_.pop_front();
       }
       if (outcome != PackWritten) break;
-      if (nextEntry_ < entries_.size() && ahead_.size() < mostAhead) {
+      if (nextEntry_ < entries_.size() && ahead_.size() < mostAheadJobs && aheadBytes_ < mostAheadBytes) {
         outcome = ReadNextJob();
         continue;
       }
       if (ahead_.empty()) break;
       queue_.lock.Lock();
-      while (!ahead_.front()->done) queue_.lock.Wait();
+      while (!ahead_.front()->done) queue_.lock.Wait(kWorkDone);
       queue_.lock.Unlock();
     }
     queue_.lock.Lock();
     queue_.closing = true;
     // Nothing more will be written: what waits is dropped.
     queue_.waiting.clear();
-    queue_.lock.WakeAll();
+    queue_.lock.WakeAll(kWorkWaiting);
     queue_.lock.Unlock();
   }
   if (reading_ != kInvalidFile) CloseFileHandle(reading_);

@@ -50,10 +50,6 @@ PackOptions OptionsOf(const ParsedCommand& parsed) {
   return options;
 }
 
-int UsageError(const char* what) {
-  fprintf(stderr, "quorvex-sfx: %s\n", what);
-  return kBadUsage;
-}
 
 bool EndsWith(const std::string& text, const char* tail) {
   size_t n = strlen(tail);
@@ -77,24 +73,31 @@ std::string DefaultProgramName(const std::string& input) {
   return path + ".exe";
 }
 
+// On a terminal a bar redrawn in place; elsewhere (a log) a plain line now
+// and then. Nothing for a pack of less than a second.
 struct ProgressLine {
   uint64_t total;
   uint64_t startedAt;
   uint64_t shownAt;
+  bool terminal;
   bool shown;
 };
+const uint64_t kBarIntervalMs = 250;
+const uint64_t kLineIntervalMs = 10000;
 
 void ShowProgress(uint64_t bytesRead, void* context) {
   ProgressLine& line = *static_cast<ProgressLine*>(context);
   uint64_t now = MonotonicMilliseconds();
-  if (now - line.shownAt < 250 || now - line.startedAt < 1000) return;
+  uint64_t interval = line.terminal ? kBarIntervalMs : kLineIntervalMs;
+  if (now - line.startedAt < 1000 || (line.shown && now - line.shownAt < interval)) return;
   line.shownAt = now;
   line.shown = true;
   double seconds = (now - line.startedAt) / 1000.0;
   double rate = bytesRead / seconds;
   double left = rate > 0 ? (line.total - bytesRead) / rate : 0;
   char text[160];
-  snprintf(text, sizeof text, "\rpacking: %llu of %llu MiB, %.1f MiB/s, %.0f s left   ",
+  snprintf(text, sizeof text, line.terminal ? "\rpacking: %llu of %llu MiB read, %.1f MiB/s, %.0f s left   "
+                                            : "packing: %llu of %llu MiB read, %.1f MiB/s, %.0f s left\n",
            static_cast<unsigned long long>(bytesRead >> 20), static_cast<unsigned long long>(line.total >> 20),
            rate / 1048576.0, left);
   LockConsole();
@@ -154,35 +157,34 @@ bool MakeIsPacking(const ParsedCommand& parsed) {
 
 int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   PackOptions options = OptionsOf(parsed);
-  if (options.threads < 0) return UsageError("-j takes a count of threads from 1 to 1024");
+  if (options.threads < 0) return ReportUsageError(parsed, "-j takes a count of threads from 1 to 1024");
   std::string output = options.output != nullptr ? options.output : "";
   PackFormat format = PackLzh;
   if (makeProgram) {
     if (output.empty()) output = DefaultProgramName(options.inputs[0]);
-    if (output.empty()) return UsageError("name the program to write with -o OUT.exe");
+    if (output.empty()) return ReportUsageError(parsed, "name the program to write with -o OUT.exe");
     if (options.method != nullptr && strncmp(options.method, "arj", 3) == 0) format = PackArj;
   } else {
-    if (output.empty()) return UsageError("name the archive to write with -o OUT.lzh or -o OUT.arj");
+    if (output.empty()) return ReportUsageError(parsed, "name the archive to write with -o OUT.lzh or -o OUT.arj");
     if (EndsWith(output, ".arj")) format = PackArj;
-    else if (!EndsWith(output, ".lzh") && !EndsWith(output, ".lha")) {
-      fprintf(stderr, "quorvex-sfx: %s: name the archive .lzh (or .lha) or .arj\n", output.c_str());
-      return kBadUsage;
-    }
+    else if (!EndsWith(output, ".lzh") && !EndsWith(output, ".lha"))
+      return ReportUsageError(parsed, (output + ": name the archive .lzh (or .lha) or .arj").c_str());
   }
   const char* methodName = options.method != nullptr ? options.method : format == PackArj ? "arj1" : "lh7";
   const PackMethod* method = FindPackMethod(methodName, format);
-  if (method == nullptr || method->format != format) {
-    fprintf(stderr, "quorvex-sfx: --method %s does not write %s archives\n", methodName,
-            format == PackArj ? "ARJ" : "LZH");
-    return kBadUsage;
-  }
+  if (method == nullptr || method->format != format)
+    return ReportUsageError(parsed, (std::string("--method ") + methodName + " does not write " +
+                                     (format == PackArj ? "ARJ" : "LZH") + " archives")
+                                        .c_str());
   PackLevel level = LevelNormal;
   if (options.level != nullptr && !FindPackLevel(options.level, &level))
-    return UsageError("--level takes fast, normal or best");
+    return ReportUsageError(parsed, "--level takes fast, normal or best");
   for (const std::string& input : options.inputs) {
     SourceStat stat;
     if (!StatSource(input, true, &stat)) {
-      fprintf(stderr, "quorvex-sfx: cannot open %s\n", input.c_str());
+      char reason[256];
+      DescribeSystemError(LastSystemError(), reason, sizeof reason);
+      fprintf(stderr, "quorvex-sfx: cannot open %s: %s\n", input.c_str(), reason);
       return kBadUsage;
     }
   }
@@ -214,15 +216,15 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   }
   uint32_t archiveStart = makeProgram ? program.stubBytes : 0;
   bool written = !makeProgram || WriteOutput(&out, program.stub, program.stubBytes);
-  ProgressLine line = {tree.fileBytes, MonotonicMilliseconds(), 0, false};
+  ProgressLine line = {tree.fileBytes, MonotonicMilliseconds(), 0, StandardErrorIsTerminal(), false};
   // The name an ARJ main header records: the archive's, inside a program.
   std::string archiveName = BaseName(output);
   if (makeProgram)
     archiveName = (EndsWith(archiveName, ".exe") ? archiveName.substr(0, archiveName.size() - 4) : archiveName) + ".arj";
   PackRequest request = {&tree, method, level, options.threads > 0 ? options.threads : LogicalCores(), archiveName,
-                         StandardErrorIsTerminal() ? ShowProgress : nullptr, &line};
+                         ShowProgress, &line};
   PackOutcome outcome = written ? WriteArchive(request, out.file, &failure) : PackOutputFailed;
-  if (line.shown) WriteStandardError("\n");
+  if (line.shown && line.terminal) WriteStandardError("\n");
   uint64_t size = written ? FileSizeBytes(out.file) : 0;
   if (outcome == PackInputFailed) {
     AbandonOutput(&out);

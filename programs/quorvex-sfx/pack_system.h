@@ -46,17 +46,21 @@ class PackThreads {
   std::vector<void*> threads_;
 };
 
-// One lock and one signal that waits release it.
+// One lock and the signals that waits on it release it: waiting threads
+// wait on one signal each, so that a wake reaches only those it concerns.
+enum PackSignal { kWorkWaiting = 0, kWorkDone = 1, kPackSignals = 2 };
+
 class PackLock {
  public:
   PackLock();
   ~PackLock();
   void Lock();
   void Unlock();
-  void Wait();  // with the lock held; holds it again on return
-  void WakeAll();
+  void Wait(PackSignal signal);  // with the lock held; holds it again on return
+  void WakeOne(PackSignal signal);
+  void WakeAll(PackSignal signal);
 
  private:
   void* lock_;
-  void* signal_;
+  void* signals_[kPackSignals];
 };

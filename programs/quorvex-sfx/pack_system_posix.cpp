@@ -74,16 +74,19 @@ PackThreads::~PackThreads() {
   }
 }
 
-PackLock::PackLock() : lock_(new std::mutex), signal_(new std::condition_variable) {}
+PackLock::PackLock() : lock_(new std::mutex) {
+  for (void*& signal : signals_) signal = new std::condition_variable;
+}
 PackLock::~PackLock() {
   delete static_cast<std::mutex*>(lock_);
-  delete static_cast<std::condition_variable*>(signal_);
+  for (void* signal : signals_) delete static_cast<std::condition_variable*>(signal);
 }
 void PackLock::Lock() { static_cast<std::mutex*>(lock_)->lock(); }
 void PackLock::Unlock() { static_cast<std::mutex*>(lock_)->unlock(); }
-void PackLock::Wait() {
+void PackLock::Wait(PackSignal signal) {
   std::unique_lock<std::mutex> held(*static_cast<std::mutex*>(lock_), std::adopt_lock);
-  static_cast<std::condition_variable*>(signal_)->wait(held);
+  static_cast<std::condition_variable*>(signals_[signal])->wait(held);
   held.release();
 }
-void PackLock::WakeAll() { static_cast<std::condition_variable*>(signal_)->notify_all(); }
+void PackLock::WakeOne(PackSignal signal) { static_cast<std::condition_variable*>(signals_[signal])->notify_one(); }
+void PackLock::WakeAll(PackSignal signal) { static_cast<std::condition_variable*>(signals_[signal])->notify_all(); }

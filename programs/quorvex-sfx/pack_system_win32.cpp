@@ -133,17 +133,24 @@ PackThreads::~PackThreads() {
   }
 }
 
-PackLock::PackLock() : lock_(new SRWLOCK), signal_(new CONDITION_VARIABLE) {
+PackLock::PackLock() : lock_(new SRWLOCK) {
   InitializeSRWLock(static_cast<SRWLOCK*>(lock_));
-  InitializeConditionVariable(static_cast<CONDITION_VARIABLE*>(signal_));
+  for (void*& signal : signals_) {
+    signal = new CONDITION_VARIABLE;
+    InitializeConditionVariable(static_cast<CONDITION_VARIABLE*>(signal));
+  }
 }
 PackLock::~PackLock() {
   delete static_cast<SRWLOCK*>(lock_);
-  delete static_cast<CONDITION_VARIABLE*>(signal_);
+  for (void* signal : signals_) delete static_cast<CONDITION_VARIABLE*>(signal);
 }
 void PackLock::Lock() { AcquireSRWLockExclusive(static_cast<SRWLOCK*>(lock_)); }
 void PackLock::Unlock() { ReleaseSRWLockExclusive(static_cast<SRWLOCK*>(lock_)); }
-void PackLock::Wait() {
-  SleepConditionVariableSRW(static_cast<CONDITION_VARIABLE*>(signal_), static_cast<SRWLOCK*>(lock_), INFINITE, 0);
+void PackLock::Wait(PackSignal signal) {
+  SleepConditionVariableSRW(static_cast<CONDITION_VARIABLE*>(signals_[signal]), static_cast<SRWLOCK*>(lock_),
+                            INFINITE, 0);
 }
-void PackLock::WakeAll() { WakeAllConditionVariable(static_cast<CONDITION_VARIABLE*>(signal_)); }
+void PackLock::WakeOne(PackSignal signal) { WakeConditionVariable(static_cast<CONDITION_VARIABLE*>(signals_[signal])); }
+void PackLock::WakeAll(PackSignal signal) {
+  WakeAllConditionVariable(static_cast<CONDITION_VARIABLE*>(signals_[signal]));
+}

@@ -503,6 +503,11 @@ no-archive|quorvex-sfx make: no archive given|usage: quorvex-sfx make|make -o ou
 test-two|quorvex-sfx test: one file only: good.lzh is one too many|usage: quorvex-sfx test FILE.exe|test good.arj good.lzh
 list-none|quorvex-sfx list: no file given|usage: quorvex-sfx list FILE.exe|list
 help-unknown|quorvex-sfx: no command named frobnicate|commands: make pack test list|help frobnicate
+pack-no-output|quorvex-sfx pack: name the archive to write with -o OUT.lzh or -o OUT.arj|usage: quorvex-sfx pack|pack src/tree
+pack-extension|quorvex-sfx pack: out.zip: name the archive .lzh (or .lha) or .arj|usage: quorvex-sfx pack|pack src/tree -o out.zip
+bad-threads|quorvex-sfx make: -j takes a count of threads from 1 to 1024|usage: quorvex-sfx make|make src/tree -j 0 -o packed.exe
+bad-level|quorvex-sfx make: --level takes fast, normal or best|usage: quorvex-sfx make|make src/tree --level max -o packed.exe
+bad-method|quorvex-sfx make: --method lh9 does not write LZH archives|usage: quorvex-sfx make|make src/tree --method lh9 -o packed.exe
 CASES
 expect_absent usage-given-twice-nothing a.exe
 # What the options say: --output=, a value attached to -o, and -- before
@@ -534,6 +539,8 @@ done
 expect test-missing 2 "cannot open missing.exe: $no_such_file" -- test missing.exe
 expect list-missing 2 "cannot open missing.lzh: $no_such_file" -- list missing.lzh
 expect make-missing 2 "cannot open missing.arj: $no_such_file" -- make missing.arj
+expect pack-missing 2 "cannot open missing-folder: $no_such_file" -- pack missing-folder -o missing.lzh
+expect_absent pack-missing-nothing missing.lzh
 expect_absent make-missing-nothing missing.exe
 # A file that is no archive, like two archives, is packed (pack_test.sh
 # tests packing).

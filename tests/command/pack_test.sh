@@ -158,6 +158,14 @@ run make-folder-test 0 test Setup.exe && holds make-folder-test "$((files + fold
 run make-merovin 0 make tree -o SetupArj.exe --method arj4 && holds make-merovin "wrote SetupArj.exe: Merovin +"
 run make-default-name 0 make tree && [[ -f tree.exe ]] && pass "make-default-name: tree.exe"
 
+# A path beyond Windows' 260 characters: the Windows build walks and reads
+# it through the long form.
+deep=long/$(printf 'a%.0s' {1..90})/$(printf 'b%.0s' {1..90})/$(printf 'c%.0s' {1..90})
+mkdir -p "$deep" && echo "far down" >"$deep/$(printf 'd%.0s' {1..60}).txt"
+run long-path 0 pack long -o long.lzh && holds long-path "wrote long.lzh: 5 members"
+if extract x-long lhasa long.lzh && diff -r long x-long/long >/dev/null; then pass "long-path-read"; else fail "long-path-read: lhasa does not extract the long path"; fi
+rm -rf long x-long long.lzh
+
 # A sparse member of 5 GiB: 64-bit sizes in header 0x42, which no Debian
 # reader reads; our walk and decoder check it, and list shows its size.
 mkdir -p sparse && truncate -s 5G sparse/five.bin

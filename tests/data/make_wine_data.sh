@@ -68,6 +68,13 @@ put plain b.txt 202401051703.10 $'bravo\r\nsecond line\r\n'
 put plain c.txt 199912312359.58 $'charlie\r\n'
 arj_set plain -m0 -- a.txt b.txt c.txt
 
+# Two plain members, then one the archiver garbles with a password (-g).
+put garbled a.txt 202307140926.54 $'alpha\r\n'
+put garbled b.txt 202307140926.54 $'bravo\r\n'
+put garbled secret.txt 202307140926.54 $'kept secret\r\n'
+arj_set garbled -m0 -- a.txt b.txt
+arj_set garbled -m0 -gsecret -- secret.txt
+
 # A set of volumes (arj -v): volume.arj holds a.txt whole and the start of
 # numbers.txt, which goes on in volume.a01.
 put volume a.txt 202307140926.54 $'alpha\r\n'

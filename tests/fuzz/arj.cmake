@@ -5,7 +5,8 @@
 #   mkdir -p fuzz_work/arj_walk && tests/fuzz/fuzz_arj_walk -max_total_time=3600 \
 #     -max_len=8192 -timeout=10 fuzz_work/arj_walk test_data/arj_seeds
 sfx_fuzz_target(fuzz_arj_walk SOURCES fuzz_arj_walk.cpp
-  LIBS merovin_hooks sfx_native_walk CORPORA fuzz_corpus/fuzz_arj_walk test_data/arj_seeds)
+  LIBS merovin_hooks sfx_native_walk CORPORA fuzz_corpus/fuzz_arj_walk test_data/arj_seeds
+  STUB_LOOPS merovin_hooks_stub_loops FIXTURE arj_seeds)
 if(SFX_MEMORY_SANITIZER)
   return()
 endif()

@@ -8,6 +8,12 @@
 // The output is a memory file that cannot grow past kFuzzOutputCapacity, so
 // a stream that decodes to gigabytes ends as a failed write: the
 // write-failure path is fuzzed too, and no run takes long.
+//
+// A member is decoded in blocks obtained once per process for each method
+// row, each of exactly the size the row asks, so that AddressSanitizer
+// still sees a step past a window or a table; under MemorySanitizer the
+// work block and the input chunk are marked unwritten before each run, as
+// fresh heap blocks would be.
 #pragma once
 #include <fcntl.h>
 #include <stdint.h>
@@ -17,9 +23,23 @@
 
 #include "shell/sfx_shell.h"
 
-const uint32_t kFuzzOutputCapacity = 8u << 20;
+#if defined(__has_feature)
+#if __has_feature(memory_sanitizer)
+#include <sanitizer/msan_interface.h>
+#define SFX_FUZZ_MARK_UNWRITTEN(bytes, count) __msan_poison(bytes, count)
+#endif
+#endif
+#ifndef SFX_FUZZ_MARK_UNWRITTEN
+#define SFX_FUZZ_MARK_UNWRITTEN(bytes, count) ((void)0)
+#endif
+
+// Past ARJ's window, and room for the 32,455 symbols after which -lh1-
+// rebuilds its tree; small enough that a stream claiming gigabytes ends
+// within a millisecond.
+const uint32_t kFuzzOutputCapacity = 64u << 10;
 
 inline int FuzzDescriptorOf(SfxFile file) { return static_cast<int>(reinterpret_cast<intptr_t>(file)); }
+inline SfxFile FuzzFileOf(int descriptor) { return reinterpret_cast<SfxFile>(static_cast<intptr_t>(descriptor)); }
 
 inline SfxFile FuzzOutputFile() {
   static int descriptor = -1;
@@ -30,7 +50,7 @@ inline SfxFile FuzzOutputFile() {
       abort();
   }
   lseek(descriptor, 0, SEEK_SET);
-  return reinterpret_cast<SfxFile>(static_cast<intptr_t>(descriptor));
+  return FuzzFileOf(descriptor);
 }
 
 struct FuzzDecodeRun {
@@ -65,12 +85,40 @@ inline const FormatHooks* FuzzCountingHooks(const FormatHooks* format) {
   return &state.hooks;
 }
 
+// The blocks for the current member (gSfx.member) under `entry`: the row's
+// window and work block, obtained the first time the row is met, and an
+// input chunk whose end is the end of its block, as DecodeMember sizes it.
+inline MemberBlocks FuzzBlocksFor(const MethodEntry& entry) {
+  struct RowBlocks {
+    const MethodEntry* row;
+    uint8_t* window;
+    uint8_t* work;
+  };
+  static RowBlocks rows[32];
+  static int rowCount = 0;
+  static uint8_t* input = static_cast<uint8_t*>(malloc(kArchiveInputBufferBytes));
+  int i = 0;
+  while (i < rowCount && rows[i].row != &entry) ++i;
+  if (i == rowCount) {
+    if (rowCount == 32) abort();
+    rows[i] = {&entry, entry.windowBytes != 0 ? static_cast<uint8_t*>(malloc(entry.windowBytes)) : nullptr,
+               entry.workBytes != 0 ? static_cast<uint8_t*>(malloc(entry.workBytes)) : nullptr};
+    ++rowCount;
+  }
+  uint64_t compressed = gSfx.member.compressedSize;
+  uint32_t inputBytes = (compressed < kArchiveChunkBytes ? static_cast<uint32_t>(compressed) : kArchiveChunkBytes) + 2;
+  MemberBlocks blocks = {input + kArchiveInputBufferBytes - inputBytes, rows[i].window, rows[i].work};
+  SFX_FUZZ_MARK_UNWRITTEN(blocks.input, inputBytes);
+  if (blocks.work != nullptr) SFX_FUZZ_MARK_UNWRITTEN(blocks.work, entry.workBytes);
+  return blocks;
+}
+
 inline FuzzDecodeRun FuzzDecodeOnce(const MethodEntry& entry) {
   SeekArchive(gSfx.member.dataPosition);
   gSfx.outputFile = FuzzOutputFile();
   FuzzCountingState().written = 0;
   FuzzDecodeRun run;
-  run.status = DecodeMember(entry);
+  run.status = DecodeMemberIn(entry, FuzzBlocksFor(entry));
   run.written = FuzzCountingState().written;
   run.checksum = gSfx.runningChecksum;
   gSfx.outputFile = kInvalidFile;

@@ -2,8 +2,8 @@
 // size (little-endian, any size to 4 GiB - 1), the rest is the packed data
 // (FuzzLzhMethod).
 //
-// A longer run than the test command's:
-//   build/<dir>/tests/fuzz/fuzz_lh1 -max_total_time=3600 CORPUS
+// Seeds: the -lh1- members of the LZH seed archives (fuzz_member_seeds, into
+// test_data/lzh_member_seeds/lh1). Longer runs: tests/fuzz/campaign.sh.
 #include "fuzz_lzh_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

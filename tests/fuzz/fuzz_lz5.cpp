@@ -1,8 +1,8 @@
 // LArc's -lz5- over arbitrary streams: the first four bytes give the original
 // size (little-endian), the rest is the packed data (FuzzLzhMethod).
 //
-// A longer run than the test command's:
-//   build/<dir>/tests/fuzz/fuzz_lz5 -max_total_time=3600 CORPUS
+// Seeds: the -lz5- members of the LZH seed archives (fuzz_member_seeds, into
+// test_data/lzh_member_seeds/lz5). Longer runs: tests/fuzz/campaign.sh.
 #include "fuzz_lzh_support.h"
 #include "lzh/lzh_format.h"
 

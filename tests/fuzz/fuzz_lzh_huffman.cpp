@@ -3,8 +3,8 @@
 // value modulo 5), the next four give the original size (little-endian),
 // the rest is the packed data (FuzzLzhMethod).
 //
-// A longer run than the test command's:
-//   build/<dir>/tests/fuzz/fuzz_lzh_huffman -max_total_time=3600 CORPUS
+// Seeds: the -lh4- to -lhx- members of the LZH seed archives (fuzz_member_seeds, into
+// test_data/lzh_member_seeds/lzh_huffman). Longer runs: tests/fuzz/campaign.sh.
 #include "fuzz_lzh_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

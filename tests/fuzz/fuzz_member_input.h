@@ -1,10 +1,9 @@
 // Feeds a fuzz input to a decoder as the current member's data, through
-// ArchiveInput and DecodeMember as the extraction driver does, with the
-// checks of fuzz_decode_checks.h.
-// Input: one byte choosing the method row, the original size in 4 bytes
-// (little-endian: any size to 4 GiB - 1, as ARJ headers give), then the
-// data. Bytes of 0xFF follow the data in the file: read by mistake, they
-// show as a read behind the member.
+// ArchiveInput and DecodeMemberIn as the extraction driver does, with the
+// checks of fuzz_decode_checks.h. The program's hooks and checksum table
+// are set up once per process; the data goes to a memory file that stays
+// open, with bytes of 0xFF behind it: read by mistake, they show as a read
+// behind the member.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
@@ -13,7 +12,6 @@
 #include <unistd.h>
 
 #include "fuzz_decode_checks.h"
-#include "programs/merovin/merovin_hooks.h"
 #include "shell/native_support.h"
 #include "shell/sfx_shell.h"
 
@@ -25,32 +23,42 @@ inline const MethodEntry& ProgramMethod(const FormatHooks& hooks, uint8_t method
   return *entry;
 }
 
-inline void RunFuzzMember(const uint8_t* input, size_t size, const MethodEntry& entry) {
+// Decodes `data` as a member of `originalSize` bytes through `entry` of the
+// program `program`.
+inline void RunFuzzMember(const FormatHooks& program, const MethodEntry& entry, uint64_t originalSize,
+                          const uint8_t* data, size_t size) {
   static int memory = -1;
-  static char path[64];
   static uint8_t junk[64];
+  static const FormatHooks* openFor = nullptr;
   if (memory < 0) {
     for (uint8_t& byte : junk) byte = 0xFF;
     memory = memfd_create("sfx_fuzz_member", 0);
-    snprintf(path, sizeof path, "/proc/self/fd/%d", memory);
-    gSfx.hooks = FuzzCountingHooks(&kMerovinHooks);
-    gSfx.checksumTable = AllocateBlock(kMerovinHooks.checksumTableBytes);
-    kMerovinHooks.BuildChecksumTable(gSfx.checksumTable);
+    if (memory < 0) abort();
   }
-  const size_t kHeaderBytes = 5;
-  if (size < kHeaderBytes) return;
-  size_t data = size - kHeaderBytes;
-  if (ftruncate(memory, 0) != 0 || pwrite(memory, input + kHeaderBytes, data, 0) != static_cast<ssize_t>(data) ||
-      pwrite(memory, junk, sizeof junk, static_cast<off_t>(data)) != static_cast<ssize_t>(sizeof junk))
+  if (openFor != &program) {
+    if (gSfx.checksumTable != nullptr) ReleaseBlock(gSfx.checksumTable);
+    gSfx.hooks = FuzzCountingHooks(&program);
+    gSfx.checksumTable = AllocateBlock(program.checksumTableBytes);
+    program.BuildChecksumTable(gSfx.checksumTable);
+    openFor = &program;
+  }
+  if (ftruncate(memory, 0) != 0 || pwrite(memory, data, size, 0) != static_cast<ssize_t>(size) ||
+      pwrite(memory, junk, sizeof junk, static_cast<off_t>(size)) != static_cast<ssize_t>(sizeof junk))
     return;
-  gSfx.archiveFile = OpenForReading(path);
-  if (gSfx.archiveFile == kInvalidFile) return;
+  gSfx.archiveFile = FuzzFileOf(memory);
+  gSfx.memberSink = nullptr;
   gSfx.member.method = entry.method;
   gSfx.member.dataPosition = 0;
-  gSfx.member.compressedSize = data;
-  gSfx.member.originalSize = ReadLe32(input + 1);
+  gSfx.member.compressedSize = size;
+  gSfx.member.originalSize = originalSize;
   gSfx.member.checksum = 0;
   FuzzDecodeChecked(entry);
-  CloseFileHandle(gSfx.archiveFile);
   gSfx.archiveFile = kInvalidFile;
+}
+
+// Input: the original size in 4 bytes (little-endian: any size to
+// 4 GiB - 1, as the headers give), then the data.
+inline void RunFuzzMember(const FormatHooks& program, uint8_t method, const uint8_t* input, size_t size) {
+  if (size < 4) return;
+  RunFuzzMember(program, ProgramMethod(program, method), ReadLe32(input), input + 4, size - 4);
 }

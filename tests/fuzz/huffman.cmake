@@ -9,7 +9,8 @@
 #     -timeout=10 fuzz_work/method4 test_data/arj_methods/seeds
 foreach(target fuzz_static_huffman fuzz_arj_method4)
   sfx_fuzz_target(${target} SOURCES ${target}.cpp LIBS merovin_hooks poradex_hooks
-    CORPORA tests/fuzz/${target}_corpus test_data/arj_methods/seeds)
+    CORPORA tests/fuzz/${target}_corpus test_data/arj_methods/seeds
+    STUB_LOOPS merovin_hooks_stub_loops poradex_hooks_stub_loops FIXTURE arj_methods_data)
   if(SFX_MEMORY_SANITIZER)
     continue()
   endif()

@@ -18,3 +18,9 @@ target_include_directories(arj_method_conformance PRIVATE ${PROJECT_SOURCE_DIR})
 gtest_discover_tests(arj_method_conformance DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data"
                                 FIXTURES_REQUIRED arj_methods_data)
+
+# The same over the stubs' loops (tests/support/stub_loops.cmake).
+sfx_stub_loops_test(arj_method_tests_stub_loops SOURCES arj_method4_test.cpp huffman_member.cpp
+  LIBS merovin_hooks_stub_loops poradex_hooks_stub_loops sfx_native_walk)
+sfx_stub_loops_test(arj_method_conformance_stub_loops SOURCES arj_method_conformance_test.cpp
+  LIBS merovin_hooks_stub_loops sfx_native_walk FIXTURE arj_methods_data)

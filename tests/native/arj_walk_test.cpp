@@ -355,6 +355,14 @@ TEST(ArjFixtureWalkTest, RefusedAndEscapingNamesMeetThePathChecks) {
   }
 }
 
+// The stored path of the "longest-headers" case, as the walk keeps it.
+std::string LongestStoredPath() {
+  std::string path;
+  while (path.size() < 2543) path += std::string(99, static_cast<char>('p' + path.size() / 100 % 8)) + "/";
+  path.resize(2543);
+  return path + "/long.txt";
+}
+
 TEST(ArjFixtureWalkTest, NamedCases) {
   const std::string longName = std::string(251, 'n') + ".txt";
   const std::vector<std::string> abc = {"a.txt", "b.txt", "c.txt"};
@@ -378,12 +386,19 @@ TEST(ArjFixtureWalkTest, NamedCases) {
       {"device-name", {"con.txt", "sub/aux", "ok.txt"}, WalkEnd, {}, {}},
       {"dotdot", {"..\\x.txt", ".. \\z.txt", "...\\y.txt", "good.txt"}, WalkEnd, {}, {}},
       {"comments", abc, WalkEnd, {}, {}},
-      // The bytes behind the end marker are read with it.
-      {"trailing-bytes", abc, WalkGarbled, {kPasswordMessage}, {}},
+      // The bytes behind the end marker are read with it, but an end
+      // marker has no flags.
+      {"trailing-bytes", abc, WalkEnd, {}, {}},
+      // No id, or a CRC that fails: damage, whatever the garbled bit says.
+      {"junk-after-members", abc, WalkDamaged, {}, {}},
+      {"garbled-bit-bad-crc", abc, WalkDamaged, {}, {}},
       {"no-end-marker", abc, WalkEnd, {}, {}},
       {"first-header-30", abc, WalkEnd, {}, {}},
       {"first-header-small", {"a.txt"}, WalkDamaged, {}, {}},
-      {"no-nul-comment", {"a.txt"}, WalkDamaged, {}, {}},
+      // A comment of 2000 bytes still fits the basic header.
+      {"no-nul-comment", abc, WalkEnd, {}, {}},
+      {"longest-headers", {LongestStoredPath(), "b.txt", "c.txt"}, WalkEnd, {}, {}},
+      {"overlong-header", {"a.txt"}, WalkDamaged, {}, {}},
       {"extended-headers", abc, WalkEnd, {}, {}},
       {"sizes", {"empty.bin", "chunk32768.bin", "chunk32769.bin", "big100000.bin"}, WalkEnd, {}, {}},
       {"bad-crc", abc, WalkEnd, {}, {true, false, true}},
@@ -561,16 +576,46 @@ TEST(ArjFixtureWalkTest, EndMarkerAsLastBytesKeepsTheRecordTail) {
   EXPECT_EQ(record.crc32(), fx::Crc32(fx::Bytes("last member")));
 }
 
-TEST(ArjFixtureWalkTest, GarbledFlagIsTestedBeforeTheId) {
-  std::vector<uint8_t> notArj(40, 0);
-  notArj[8] = 0x01;
-  WalkResult result = WalkBytes(notArj);
-  EXPECT_EQ(result.outcome, WalkGarbled);
-  EXPECT_EQ(result.messages, std::vector<std::string>{kPasswordMessage});
-  notArj[8] = 0x02;
-  result = WalkBytes(notArj);
-  EXPECT_EQ(result.outcome, WalkEnd);
-  EXPECT_TRUE(result.messages.empty());
+// The garbled bit counts only on a header whose id and CRC hold: without
+// them the bytes are no archive at the start, and damage after members,
+// whichever way the bit is set.
+TEST(ArjFixtureWalkTest, GarbledFlagIsBelievedOnlyBehindAnIntactHeader) {
+  for (uint8_t flags : {uint8_t{0x01}, uint8_t{0x02}, uint8_t{0x11}}) {
+    SCOPED_TRACE(flags);
+    std::vector<uint8_t> notArj(40, 0);
+    notArj[8] = flags;
+    WalkResult result = WalkBytes(notArj);
+    EXPECT_EQ(result.outcome, WalkEnd);
+    EXPECT_TRUE(result.messages.empty());
+
+    fx::Archive archive;
+    archive.members = {fx::StoredMember("a.txt", "alpha")};
+    archive.endMarker = false;
+    archive.trailing = std::vector<uint8_t>(40, 0x5A);
+    archive.trailing[8] = flags;
+    result = WalkBytes(fx::BuildArchive(archive));
+    EXPECT_EQ(result.outcome, WalkDamaged);
+    EXPECT_EQ(NamesOf(result), std::vector<std::string>{"a.txt"});
+    EXPECT_TRUE(result.messages.empty());
+  }
+}
+
+// Random bytes where the end marker should be: the garbled bit is set half
+// the time, and every time it is damage.
+TEST(ArjFixtureWalkTest, RandomBytesAfterTheMembersAreDamage) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 100; ++round) {
+    fx::Archive archive;
+    archive.members = {fx::StoredMember("a.txt", "alpha"), fx::StoredMember("b.txt", "bravo")};
+    archive.endMarker = false;
+    archive.trailing.resize(9 + random() % 200);
+    for (uint8_t& byte : archive.trailing) byte = static_cast<uint8_t>(random());
+    if (round % 3 == 0) archive.trailing[0] = 0x60, archive.trailing[1] = 0xEA;
+    WalkResult result = WalkBytes(fx::BuildArchive(archive));
+    EXPECT_EQ(result.outcome, WalkDamaged);
+    EXPECT_EQ(NamesOf(result), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_TRUE(result.messages.empty());
+  }
 }
 
 // No ARJ header at the start: not an archive, and nothing said. A header id
@@ -664,11 +709,13 @@ TEST(ArjFixtureWalkTest, RandomBytesAfterAStub) {
   }
 }
 
-TEST(ArjFixtureWalkTest, CommentLengthsUpTo1999Bytes) {
-  for (size_t length : {0u, 1u, 254u, 255u, 256u, 1998u, 1999u}) {
+// Up to the basic header's longest: 2600 bytes less the fixed part, the
+// names and their NULs.
+TEST(ArjFixtureWalkTest, CommentLengthsUpToTheLongestHeader) {
+  for (size_t length : {0u, 1u, 254u, 255u, 256u, 1998u, 1999u, 2000u, 2001u, 2002u, 2547u}) {
     SCOPED_TRACE(length);
     fx::Archive archive;
-    archive.comment = fx::PatternText(1999 - length, 4);
+    archive.comment = fx::PatternText(2547 - length, 4);
     archive.members = {fx::StoredMember("a.txt", "a"), fx::StoredMember("b.txt", "b")};
     archive.members[0].comment = fx::PatternText(length, 5);
     archive.members[1].comment = fx::PatternText(length, 6);

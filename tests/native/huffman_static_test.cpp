@@ -506,7 +506,7 @@ TEST(StaticHuffmanTest, MethodWithoutPositionParametersFails) {
   StaticBlock block = FlatBlock();
   PutBlockHeader(writer, 1, block);
   BlockWriter(writer, block).Literal('x');
-  MethodEntry entry = {'8', DecodeStaticHuffman, 65536, ' ', {0, 0, 0}};
+  MethodEntry entry = {'8', DecodeStaticHuffman, kStaticHuffmanWorkBytes, 65536, ' ', {0, 0, 0}};
   EXPECT_FALSE(RunMember(entry, '8', writer.Bytes(), 1, {'x'}).completed);
 }
 

@@ -20,3 +20,11 @@ target_include_directories(lzh_conformance PRIVATE ${PROJECT_SOURCE_DIR})
 gtest_discover_tests(lzh_conformance DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "SFX_TEST_DATA=${CMAKE_BINARY_DIR}/test_data"
                                 FIXTURES_REQUIRED lzh_data)
+
+# The decoders' tests and the conformance over the stubs' loops
+# (tests/support/stub_loops.cmake).
+sfx_stub_loops_test(lzh_decoder_tests_stub_loops
+  SOURCES lzh_lh1_test.cpp lzh_huffman_test.cpp lzh_larc_test.cpp lzh_window_start_test.cpp
+  LIBS poradex_hooks_stub_loops sfx_native_walk)
+sfx_stub_loops_test(lzh_conformance_stub_loops SOURCES lzh_conformance_test.cpp
+  LIBS poradex_hooks_stub_loops sfx_native_walk FIXTURE lzh_data)

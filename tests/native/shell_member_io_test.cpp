@@ -72,7 +72,7 @@ class MemberIoTest : public ::testing::Test {
     gSfx.archiveInput.file = gSfx.archiveFile;
     ResetArchiveInput(gSfx.archiveInput);
     output_ = {kInvalidFile, nullptr, hooks_.FoldChecksum, gSfx.checksumTable, 0xFFFFFFFFu, false, 0, &gSfx.progress};
-    member_ = {FindMethod(0), size, size, &gSfx.archiveInput, nullptr, &output_};
+    member_ = {FindMethod(0), size, size, &gSfx.archiveInput, nullptr, nullptr, &output_};
   }
 
   off_t ArchiveOffset() { return lseek(DescriptorOf(gSfx.archiveFile), 0, SEEK_CUR); }

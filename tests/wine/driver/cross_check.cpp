@@ -124,13 +124,14 @@ std::vector<std::string> CompareWithStub(const CommandVerdicts& command, const S
 
   for (size_t i = 0; i < names.size(); ++i) {
     auto found = byOrdinal.find(static_cast<long>(i));
+    std::string member = "member " + std::to_string(i + 1) + " " + Shown(names[i]);
     if (found == byOrdinal.end()) {
-      mismatches.push_back("member " + std::to_string(i + 1) + " " + Shown(names[i]) + " has no entry in the stub's list");
+      mismatches.push_back(member + " has no entry in the stub's list");
       continue;
     }
     const StubEntry& entry = *found->second;
     const std::string& reason = command.reasons[i];
-    std::string member = "member " + std::to_string(i + 1) + " " + Shown(names[i]) + " (entry " + Shown(entry.text) + ")";
+    member += " (entry " + Shown(entry.text) + ")";
     if (entry.selected && reason.empty())
       mismatches.push_back(member + ": the stub left it selected, the command says it would extract");
     if (!entry.selected && !reason.empty())

@@ -77,7 +77,8 @@ void CaseRun::DoAsk(const Step& step) {
   if (!program_.SettleTo(Now::Dialog, "waiting for the overwrite question")) return;
   HWND dialog = program_.PendingWindow();
   std::string caption = view_.TextOf(dialog);
-  if (caption != "Confirm overwrite of...") return Fail("expected the overwrite question, found " + view_.DescribeWindow(dialog));
+  if (caption != "Confirm overwrite of...")
+    return Fail("expected the overwrite question, found " + view_.DescribeWindow(dialog));
   std::string prompt = view_.TextOf(GetDlgItem(dialog, IDC_PROMPT_TEXT));
   if (prompt != step.text) Fail("overwrite prompt " + Shown(prompt) + ", expected " + Shown(step.text));
   HWND dontAsk = GetDlgItem(dialog, IDC_DONT_ASK);
@@ -335,7 +336,8 @@ void CaseRun::DoNoShares(const Step& step) {
   printf("  %d status samples; shares seen: %s\n", samples.samples, samples.SharesText().c_str());
   if (!samples.shares.empty()) Fail("small members showed shares: " + samples.SharesText());
   if (samples.samples < step.count)
-    Fail("only " + std::to_string(samples.samples) + " status samples, expected at least " + std::to_string(step.count));
+    Fail("only " + std::to_string(samples.samples) + " status samples, expected at least " +
+         std::to_string(step.count));
 }
 
 void CaseRun::DoTimed(const Step& step) {

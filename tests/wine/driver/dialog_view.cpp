@@ -44,7 +44,8 @@ std::vector<ListEntry> DialogView::ListEntries(HWND dialog) {
     std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
     LRESULT got = Ask(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
     text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    entries.push_back({Utf8(text), Ask(list, LB_GETSEL, index) > 0, static_cast<long>(Ask(list, LB_GETITEMDATA, index))});
+    bool selected = Ask(list, LB_GETSEL, index) > 0;
+    entries.push_back({Utf8(text), selected, static_cast<long>(Ask(list, LB_GETITEMDATA, index))});
   }
   return entries;
 }

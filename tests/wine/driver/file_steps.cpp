@@ -75,7 +75,8 @@ void CaseRun::CheckTimes(const std::string& relative, const std::string& stamp) 
   if (!expected) return Fail("bad stamp " + stamp + " (a DOS stamp must be in the data folder's zone_times.txt)");
   if (two.size() != 2) accessed = written;
   FILETIME lastWrite, lastAccess;
-  if (!ReadFileTimes(PathIn(out_, relative), &lastWrite, &lastAccess)) return Fail("cannot read the times of " + relative);
+  if (!ReadFileTimes(PathIn(out_, relative), &lastWrite, &lastAccess))
+    return Fail("cannot read the times of " + relative);
   if (!SameTime(lastWrite, written))
     Fail(relative + ": last-write time " + TimeText(lastWrite) + ", expected " + TimeText(written));
   if (!SameTime(lastAccess, accessed))

@@ -451,8 +451,42 @@ std::vector<Case> MerovinCases() {
             Box("$OUT\\" + std::string(296, 'n') + ".txt", "Couldn't open..."), Status("2 extracted; 1 failed: name refused"),
             List("-a.txt|-c.txt|+" + std::string(296, 'n') + ".txt"), Written("a.txt", "text:alpha\r\n", kFixture),
             Written("c.txt", "text:charlie\r\n", kFixture), Exit(kExitFailed)}));
+  // An end marker has no flags to read, whatever bytes follow it.
   add(Make("damaged", "bytes-behind-end-marker", "fixture/trailing-bytes.arj",
-           {Start(), Box("Password encrypted!", "Unsupported..."), List("+a.txt|+b.txt|+c.txt"), Exit(kExitStopped)}));
+           {Start(), List("+a.txt|+b.txt|+c.txt"), Extract(), Status(kPassed), List("-a.txt|-b.txt|-c.txt"),
+            Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture),
+            Written("c.txt", "text:charlie\r\n", kFixture), Exit(kExitAll)}));
+  // Where the end marker should be, bytes with the garbled bit set but no
+  // header id, or a header whose CRC fails: damage, never a password.
+  for (const char* fixture : {"junk-after-members", "garbled-bit-bad-crc"}) {
+    add(Make("damaged", fixture, ("fixture/" + std::string(fixture) + ".arj").c_str(),
+             {Start(), Box(kDamagedText, kDamagedCaption), List("+a.txt|+b.txt|+c.txt"), Extract(),
+              Box(kDamagedText, kDamagedCaption), Status(kDamagedStatus), List("-a.txt|-b.txt|-c.txt"),
+              Written("a.txt", "text:alpha\r\n", kFixture), Written("b.txt", "text:bravo\r\n", kFixture),
+              Written("c.txt", "text:charlie\r\n", kFixture), Exit(kExitUnusable)}));
+  }
+  // A garbled member the archiver made (-g) is still refused as one.
+  add(Make("damaged", "garbled-by-the-archiver", "arj/garbled.arj",
+           {Start(), Box("Password encrypted!", "Unsupported..."), List("+a.txt|+b.txt"), Extract(),
+            Box("Password encrypted!", "Unsupported..."), Status("2 extracted; 1 failed: encrypted"),
+            List("-a.txt|-b.txt"), Written("a.txt", "src:garbled/a.txt", kSummer),
+            Written("b.txt", "src:garbled/b.txt", kSummer), Exit(kExitFailed)}));
+  // Basic headers of 2600 bytes, the format's longest: a stored path of
+  // 2552 bytes and a comment that fills its header, read whole.
+  {
+    std::string path;
+    while (path.size() < 2543) path += std::string(99, static_cast<char>('p' + path.size() / 100 % 8)) + "\\";
+    path.resize(2543);
+    if (path.back() == '\\') path.pop_back();
+    std::string listed = path;
+    for (char& c : listed) if (c == '\\') c = '/';
+    add(Make("damaged", "longest-basic-headers", "fixture/longest-headers.arj",
+             {Start(), List("+b.txt|+c.txt|+" + listed + "/long.txt"), Extract(), Status(kPassed),
+              List("-b.txt|-c.txt|-" + listed + "/long.txt"),
+              Written(listed + "/long.txt", "text:alpha\r\n", kFixture),
+              Written("b.txt", "text:bravo\r\n", kFixture), Written("c.txt", "text:charlie\r\n", kFixture),
+              Exit(kExitAll)}));
+  }
 
   // ------------------------------------------------------------ keys
   add(Make("keys", "enter-in-folder-text", "arj/plain.arj",

@@ -147,6 +147,19 @@ std::vector<Case> PoradexCases() {
                     WrittenTree("", "lzh/tree", kUnixStamp), Exit(kExitAll)});
   made.shape = Shape::Made;
   cases.push_back(made);
+  // Packed from the tree itself by quorvex-sfx.exe make: the folder's own
+  // name comes first, every folder is a member, the times are the tree's.
+  std::string packedEntries = "+tree\\";
+  for (size_t from = 0, bar; from != std::string::npos; from = bar == std::string::npos ? bar : bar + 1) {
+    bar = std::string(kTreeEntries).find('|', from);
+    std::string entry = std::string(kTreeEntries).substr(from, bar == std::string::npos ? bar : bar - from);
+    packedEntries += "|+tree\\" + entry.substr(1);
+  }
+  Case packed = Make("made", "made-by-pack-lzh", "made/packed.exe",
+                     {Start(), ListSet(packedEntries), Extract(), Status(kPassed),
+                      WrittenTree("tree", "lzh/tree", kUnixStamp), Exit(kExitAll)});
+  packed.shape = Shape::Made;
+  cases.push_back(packed);
 
   // A member of seconds: -lh5- of 3 GiB of zeros.
   // The mnemonic of the held "&Unselect All" changes nothing while the walk
