@@ -318,9 +318,11 @@ WalkOutcome NextLzhMember() {
   if (!understood || member.dataPosition < 0) return WalkDamaged;
   if (cutShort) return WalkCutShort;
 
-  if (member.storedName[0] == 0) return WalkNoName;
-  // -lhd- holds no data. An Amiga archiver writes an empty folder as -lh0-
-  // with a directory and no name.
+  // -lhd- holds no data. A folder entry without any name, as OS-9 LHA and
+  // LHa for UNIX write at level 0, stands for the destination itself. An
+  // Amiga archiver writes an empty folder as -lh0- with a directory and no
+  // name.
+  if (member.storedName[0] == 0 && member.method != 'd') return WalkNoName;
   member.isFolder = member.method == 'd' || emptyNameFolder;
   SeekArchive(member.dataPosition);
   return WalkGoOn;

@@ -201,6 +201,34 @@ bool AppendAsciiToWide(const char* tail, char16_t* text, int capacity) {
 
 bool IsPathSeparator(char16_t c) { return c == '\\' || c == '/'; }
 
+namespace {
+
+bool IsBidiControl(char16_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+}  // namespace
+
+bool HoldsBidiControl(const char16_t* text) {
+  for (; *text != 0; ++text)
+    if (IsBidiControl(*text)) return true;
+  return false;
+}
+
+void MarkBidiControls(const char16_t* text, char16_t* shown, int capacity) {
+  int length = 0;
+  for (; *text != 0; ++text) {
+    char mark[] = "<U+0000>";
+    int units = IsBidiControl(*text) ? 8 : 1;
+    if (length + units + 1 > capacity) break;
+    if (units == 1) {
+      shown[length++] = *text;
+      continue;
+    }
+    for (int digit = 0; digit < 4; ++digit) mark[3 + digit] = "0123456789ABCDEF"[(*text >> (12 - 4 * digit)) & 15];
+    for (int i = 0; i < units; ++i) shown[length++] = static_cast<uint8_t>(mark[i]);
+  }
+  shown[length] = 0;
+}
+
 bool SameWide(const char16_t* one, const char16_t* other) {
   for (; *one == *other; ++one, ++other)
     if (*one == 0) return true;

@@ -302,6 +302,13 @@ bool SameWide(const char16_t* one, const char16_t* other);
 const char16_t* NamePart(const char16_t* path);
 // False, with `text` unchanged, when the digits do not fit.
 bool AppendDecimal(uint32_t value, char16_t* text, int capacity);
+// The characters that reorder the text around them (U+202A to U+202E,
+// U+2066 to U+2069): in a name they make "invoice<U+202E>txt.exe" read as a
+// text file.
+bool HoldsBidiControl(const char16_t* text);
+// `text` as it is to be shown, into `shown`: each such character becomes
+// its visible mark "<U+202E>". Cut where `shown` is full.
+void MarkBidiControls(const char16_t* text, char16_t* shown, int capacity);
 // Why a member's name is refused, and the part of it that is: `start` and
 // `length` count UTF-16 units of the name. The first rules are the path
 // check's (FindLeavingPart); the others the walk engine's, for a name from

@@ -19,9 +19,11 @@ int64_t LocateArchive();
 // buffer that the next call reuses.
 const wchar_t* SystemPath(const char16_t* path);
 bool PathExists(const char16_t* path);
+bool FolderExists(const char16_t* path);
 // Creates every missing folder of an absolute folder path, the first
 // `existingUnits` of which (up to a separator) are a folder known to exist;
-// the text is put back as it was. True when the whole folder exists.
+// the text is put back as it was. True when the whole folder exists as a
+// folder.
 bool CreateFolders(char16_t* folder, int existingUnits = 0);
 void CentreWindow(HWND window);
 

@@ -43,6 +43,9 @@ char16_t gStatus[kFixedStatusUnits];
 // one folder mostly follow one another, and testing a folder costs more than
 // writing a small member.
 char16_t gReadyFolder[kPathUnits];
+// The name the overwrite question shows, its bidirectional controls
+// marked.
+char16_t gPromptName[kPathUnits];
 
 LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessageW(window, message, wParam, lParam);
@@ -70,14 +73,21 @@ void NoteWhetherNameHasPath() {
     if (IsPathSeparator(*at)) gSfx.namesHavePaths = true;
 }
 
+// A member without an entry leaves a gap in the ordinals, so the table
+// reaches the highest ordinal listed.
 void BuildEntryTable() {
   LRESULT count = SendTo(gList, LB_GETCOUNT, 0, 0);
-  gListedMembers = count > 0 ? static_cast<int32_t>(count) : 0;
+  int32_t entries = count > 0 ? static_cast<int32_t>(count) : 0;
+  gListedMembers = 0;
+  for (int32_t index = 0; index < entries; ++index) {
+    LRESULT ordinal = SendTo(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (ordinal >= gListedMembers) gListedMembers = static_cast<int32_t>(ordinal) + 1;
+  }
   gEntryOfMember = static_cast<int32_t*>(AllocateBlock(static_cast<uint32_t>(gListedMembers + 1) * 4));
   for (int32_t ordinal = 0; ordinal < gListedMembers; ++ordinal) gEntryOfMember[ordinal] = LB_ERR;
-  for (int32_t index = 0; index < gListedMembers; ++index) {
+  for (int32_t index = 0; index < entries; ++index) {
     LRESULT ordinal = SendTo(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = index;
+    if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = static_cast<int32_t>(index);
   }
 }
 
@@ -99,15 +109,19 @@ int ReadyUnits(const char16_t* folder) {
   }
 }
 
-// A folder member writes no file: with stored paths its folder is created.
+// The member cannot be written where its path leads: said, and its entry
+// stays selected.
+MemberStep FailMember(FailReason reason) {
+  TellName(gPath, "Couldn't open...");
+  NoteFailed(reason);
+  return StepNextMember;
+}
+
+// A folder member writes no file: with stored paths its folder is created,
+// and its entry is unselected only once the folder is there. A file in its
+// place, or a path deeper than the system makes, fails this member alone.
 MemberStep ExtractFolderMember() {
-  if (gStoredPaths) {
-    if (!CreateFolders(gPath, ReadyUnits(gPath))) {
-      TellName(gPath, "Error Changing Dir");
-      NoteFailed(FailFolderNotMade);
-      return StepEndWithReport;
-    }
-  }
+  if (gStoredPaths && !CreateFolders(gPath, ReadyUnits(gPath))) return FailMember(FailFolderNotMade);
   UnselectFoundEntry();
   NoteExtracted();
   return StepNextMember;
@@ -131,7 +145,8 @@ bool MayOverwrite() {
     case SkipExisting:
       return false;
     case ConfirmEach:
-      gSfx.promptName = PathUnderDestination(gPath);
+      MarkBidiControls(PathUnderDestination(gPath), gPromptName, kPathUnits);
+      gSfx.promptName = gPromptName;
       ShowUnshownStatus();
       DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"FileExist", nullptr, OverwriteDialogProc, 0);
       return gSfx.overwriteAnswer;
@@ -153,16 +168,13 @@ void FormMemberFolder() {
 }
 
 // Creates the member's folder unless the member written before went there
-// or into a folder below it.
+// or into a folder below it. False when it cannot be made (a file in its
+// way, a path deeper than the system makes).
 bool MakeMemberFolder() {
   FormMemberFolder();
   int ready = ReadyUnits(gFolder);
   if (gFolder[ready] == 0) return true;
-  if (!CreateFolders(gFolder, ready)) {
-    TellName(gFolder, "Error Changing Dir");
-    NoteFailed(FailFolderNotMade);
-    return false;
-  }
+  if (!CreateFolders(gFolder, ready)) return false;
   gReadyFolder[0] = 0;
   AppendWide(gFolder, gReadyFolder, kPathUnits);
   return true;
@@ -201,11 +213,7 @@ MemberStep FinishMember(DecodeStatus outcome) {
     NoteFailed(kFailureOfDecoding[outcome]);
     return StepNextMember;
   }
-  if (!ReplaceTargetWithTemporary(gPath)) {
-    TellName(gPath, "Couldn't open...");
-    NoteFailed(FailCouldNotOpen);
-    return StepNextMember;
-  }
+  if (!ReplaceTargetWithTemporary(gPath)) return FailMember(FailCouldNotOpen);
   UnselectFoundEntry();
   NoteExtracted();
   return StepNextMember;
@@ -228,9 +236,7 @@ MemberStep ExtractMember(const MemberPlan& plan) {
     case PlanFolder:
       return ExtractFolderMember();
     case PlanNameUnformed:
-      TellName(gPath, "Couldn't open...");
-      NoteFailed(FailNameRefused);
-      return StepNextMember;
+      return FailMember(FailNameRefused);
     case PlanUnsupported:
       ShowRefusedMember(gPath);
       ShowMessage("Unsupported compression method", "Unable to extract...");
@@ -243,22 +249,20 @@ MemberStep ExtractMember(const MemberPlan& plan) {
 
   // "Overwrite (don't ask)" replaces a file that is there as it writes a new
   // one, so the name is not looked up first: under Wine a lookup of a name
-  // costs about as much as creating the file.
+  // costs about as much as creating the file. A folder where the file goes
+  // is never replaced, nor asked about.
   if (gSfx.overwriteMode != OverwriteAll && PathExists(gPath)) {
+    if (FolderExists(gPath)) return FailMember(FailCouldNotOpen);
     if (!MayOverwrite()) {
       UnselectFoundEntry();
       NoteSkipped();
       return StepNextMember;
     }
   } else if (!MakeMemberFolder()) {
-    return StepEndWithReport;
+    return FailMember(FailFolderNotMade);
   }
 
-  if (!CreateTemporaryBeside(gPath)) {
-    TellName(gPath, "Couldn't open...");
-    NoteFailed(FailCouldNotOpen);
-    return StepNextMember;
-  }
+  if (!CreateTemporaryBeside(gPath)) return FailMember(FailCouldNotOpen);
   BeginMemberProgress(gPath);
   DecodeStatus outcome = DecodeMember(*plan.method);
   EndMemberProgress();
@@ -266,6 +270,7 @@ MemberStep ExtractMember(const MemberPlan& plan) {
 }
 
 void ListMember(const MemberPlan& plan) {
+  if (!plan.listed) return;
   LRESULT index = SendTo(gList, LB_ADDSTRING, 0, TextParameter(plan.display));
   if (index >= 0) SendTo(gList, LB_SETITEMDATA, static_cast<WPARAM>(index), gMemberOrdinal);
 }

@@ -11,6 +11,9 @@ namespace {
 // decoded name.
 char16_t gPlanPath[kPathUnits];
 char16_t gPlanDisplay[kStoredNameBytes];
+// The display with its bidirectional controls marked: each unit may become
+// the eight of its mark, and a name that long is cut.
+char16_t gPlanShown[2 * kStoredNameBytes];
 
 const char kDamagedArchiveMessage[] = "The attached archive is damaged: what follows the damage cannot be read.";
 
@@ -24,17 +27,24 @@ const StopMessage kStopMessages[] = {
     {WalkUnreachable, "Error finding attached archive.", "Archive error..", true, StopBeforeWalk},
 };
 
+// A name that reorders itself on screen is shown with its marks.
+const char16_t* ShownName(const char16_t* name) {
+  if (!HoldsBidiControl(name)) return name;
+  MarkBidiControls(name, gPlanShown, 2 * kStoredNameBytes);
+  return gPlanShown;
+}
+
 // The entry's text: the stored path, or the bare name.
 const char16_t* FormDisplayName(bool storedPaths) {
   const MemberHeader& member = gSfx.member;
-  if (storedPaths) return member.name;
+  if (storedPaths) return ShownName(member.name);
   // A folder member's stored name may end in a separator; without paths it
   // shows as its last folder's name, not as an empty entry.
   gPlanDisplay[0] = 0;
   AppendWide(member.name, gPlanDisplay, kStoredNameBytes);
   int length = WideLength(gPlanDisplay);
   while (member.isFolder && length > 0 && IsPathSeparator(gPlanDisplay[length - 1])) gPlanDisplay[--length] = 0;
-  return NamePart(gPlanDisplay);
+  return ShownName(NamePart(gPlanDisplay));
 }
 
 // The destination folder and the member's path under it, into gPlanPath;
@@ -55,7 +65,8 @@ void PlanMember(WalkEngine& walk) {
   MemberPlan& plan = walk.plan;
   const MemberHeader& member = gSfx.member;
   plan.display = FormDisplayName(walk.storedPaths);
-  plan.name = walk.storedPaths ? member.name : plan.display;
+  plan.listed = member.name[0] != 0;
+  plan.name = walk.storedPaths ? member.name : NamePart(gPlanDisplay);
   plan.path = gPlanPath;
   plan.pathFormed = false;
   plan.method = nullptr;

@@ -22,8 +22,12 @@ struct MemberPlan {
   // The member's place in the archive, from 0; at a stop, the count of
   // members before it.
   int32_t ordinal;
-  // The member's list entry: the stored path, or the bare name.
+  // The member's list entry: the stored path, or the bare name, its
+  // bidirectional controls shown as marks (the file keeps them).
   const char16_t* display;
+  // False for a member with nothing to show (a folder entry without a
+  // name, the destination itself): it has no entry, and is passed over.
+  bool listed;
   // What the name rules judged: the stored path with stored paths, else
   // the display name.
   const char16_t* name;

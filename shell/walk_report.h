@@ -54,7 +54,7 @@ void NoteFailed(FailReason reason);
 void NoteEnding(WalkEnding ending);
 // Whether the reason's bit is set.
 bool ReportHas(const WalkReport& report, FailReason reason);
-// The status line after the walk: the specification's texts where they are
+// The status line after the walk: the program's long-standing texts where they are
 // true (every selected member extracted, or only checksums failed), else
 // the counts and the reasons, e.g. "12 extracted, 3 skipped; 1 failed:
 // name refused". `text` holds `capacity` units and is always terminated.

@@ -2,6 +2,10 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <wctype.h>
+
+#include <string>
+#include <unordered_map>
 
 #include "../../shell/native_support.h"
 #include "../../shell/sfx_shell.h"
@@ -18,12 +22,59 @@ const int kPartUnits = 32;  // of an over-long part, shown
 // Everything one member's verdict needs, kept off the stack.
 struct MemberWork {
   char name[3 * kPathUnits + 2];  // UTF-8
+  char16_t shown[kPathUnits];
   char method[16];
   char reason[3 * kStoredNameBytes + 320];
   MemberVerdict verdict;
 };
 
 const char* const kNotReached = "not extracted: the self-extractor stops at an earlier member";
+
+// What the members judged so far made under the destination, by path as
+// Windows compares names (without regard to case): a file, or a folder.
+// The self-extractor asks the file system; the command, writing nothing,
+// keeps the record.
+class MadePaths {
+ public:
+  void Clear() { made_.clear(); }
+  // The first part of `path` (from the destination on) that an earlier
+  // member made as a file, or the whole path when it is a folder and
+  // `asFolder` is false; null when nothing stands in the way.
+  const char16_t* Clash(const char16_t* path, bool asFolder) {
+    std::u16string key = Key(path);
+    for (size_t at = 1; at < key.size(); ++at)
+      if (key[at] == u'\\' && IsMade(key.substr(0, at), false)) return Prefix(path, at);
+    if (IsMade(key, !asFolder)) return path;
+    return nullptr;
+  }
+  // A member made `path`: its folders, and the path itself as a file or a
+  // folder.
+  void Make(const char16_t* path, bool asFolder) {
+    std::u16string key = Key(path);
+    for (size_t at = 1; at < key.size(); ++at)
+      if (key[at] == u'\\') made_.emplace(key.substr(0, at), true);
+    made_[key] = asFolder;
+  }
+
+ private:
+  static std::u16string Key(const char16_t* path) {
+    std::u16string key(path);
+    for (char16_t& unit : key) unit = static_cast<char16_t>(towupper(unit));
+    return key;
+  }
+  bool IsMade(const std::u16string& key, bool asFolder) const {
+    auto found = made_.find(key);
+    return found != made_.end() && found->second == asFolder;
+  }
+  const char16_t* Prefix(const char16_t* path, size_t units) {
+    prefix_.assign(path, units);
+    return prefix_.c_str();
+  }
+  std::unordered_map<std::u16string, bool> made_;  // true: a folder
+  std::u16string prefix_;
+};
+
+MadePaths gMade;
 
 bool OpenArchive(const char* path, const ArchivePlace& place) {
   memset(&gSfx, 0, sizeof gSfx);
@@ -47,8 +98,13 @@ void CloseArchive() {
 // The name as the self-extractor writes it under the destination folder, in
 // UTF-8; a folder shows with its closing separator. A name from which no
 // path of its own is formed shows as decoded.
+// Bidirectional controls show as marks, as in the stub's list.
 void ShowWrittenName(const MemberPlan& plan, MemberWork& work) {
   const char16_t* shown = plan.pathFormed ? plan.path + WideLength(kCheckFolder) : plan.name;
+  if (HoldsBidiControl(shown)) {
+    MarkBidiControls(shown, work.shown, kPathUnits);
+    shown = work.shown;
+  }
   Utf8FromUnits(shown, work.name, sizeof work.name - 1);
   if (plan.pathFormed && plan.kind == PlanFolder) AppendText("\\", work.name, sizeof work.name);
 }
@@ -144,6 +200,29 @@ const char* DecodeFailure(DecodeStatus status) {
   return "damaged";
 }
 
+// A file or folder that an earlier member made stands where this member's
+// path goes: the self-extractor says "Couldn't open..." and goes on.
+bool JudgeClash(const MemberPlan& plan, MemberWork& work) {
+  bool folder = plan.kind == PlanFolder;
+  if (!plan.pathFormed || (plan.kind != PlanWrite && !folder)) return false;
+  const char16_t* inTheWay = gMade.Clash(plan.path, folder);
+  if (inTheWay == nullptr) return false;
+  char part[3 * kPathUnits + 2];
+  Utf8FromUnits(inTheWay + WideLength(kCheckFolder), part, sizeof part);
+  if (inTheWay == plan.path)
+    snprintf(work.reason, sizeof work.reason,
+             "not extracted: an earlier member made a %s of this name (\"Couldn't open...\")",
+             folder ? "file" : "folder");
+  else
+    snprintf(work.reason, sizeof work.reason,
+             "not extracted: an earlier member made a file \"%.1024s\" where its folder must go "
+             "(\"Couldn't open...\")",
+             part);
+  work.verdict.problem = MemberClash;
+  work.verdict.reason = work.reason;
+  return true;
+}
+
 // The verdict the plan makes; with `decode`, a member to write is decoded.
 // `stoppedEarlier`: the stub's walk ended at an earlier member.
 void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, MemberWork& work) {
@@ -155,6 +234,7 @@ void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, Membe
     verdict.reason = kNotReached;
     return;
   }
+  if (JudgeClash(plan, work)) return;
   switch (plan.kind) {
     case PlanLink:
       verdict.problem = MemberNeverCreated;
@@ -177,10 +257,14 @@ void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, Membe
       if (failure != nullptr) {
         verdict.problem = MemberDamaged;
         verdict.reason = failure;
+      } else {
+        gMade.Make(plan.path, false);
       }
       return;
     }
     case PlanFolder:
+      if (plan.pathFormed) gMade.Make(plan.path, true);
+      return;
     case PlanStop:
       return;
   }
@@ -263,8 +347,11 @@ bool CheckArchive(const char* path, const ArchivePlace& place, bool decode, Verd
   if (StartWalk(walk) != WalkUnreachable) {
     walk.storedPaths = true;
     walk.folder = kCheckFolder;
+    gMade.Clear();
     bool stopped = false;
     for (plan = &NextPlan(walk); plan->kind != PlanStop; plan = &NextPlan(walk)) {
+      // The stub lists it not, and makes nothing of it.
+      if (!plan->listed) continue;
       ShowWrittenName(*plan, *work);
       place.program->NameMethod(work->method, sizeof work->method);
       work->verdict.member = &gSfx.member;

@@ -15,6 +15,7 @@ enum MemberProblem : uint8_t {
   MemberNeverCreated,       // a symbolic link
   MemberUnsupportedMethod,  // the driver stops the walk at it
   MemberDamaged,            // the decoder stopped or the checksum differs
+  MemberClash,              // an earlier member made a file where a folder goes, or the reverse
   MemberNotReached,         // behind a member the walk stops at
 };
 

@@ -67,6 +67,16 @@ make_data() {
   flip header-damaged.arj $(($(header_at good.arj arj 1) + 40))
   (cd src && arj a -m1 ../garbled.arj one.txt >/dev/null && arj a -m1 -gsecret ../garbled.arj two.txt >/dev/null) ||
     return 1
+  # A file X, then x/in.txt (one name to Windows); a folder d, then a file D.
+  mkdir -p clash/x clash/d
+  printf 'file x\n' >clash/X
+  printf 'in x\n' >clash/x/in.txt
+  printf 'in d\n' >clash/d/in.txt
+  printf 'file d\n' >clash/D
+  (cd clash && arj a -m1 ../clash.arj X x/in.txt d/in.txt D >/dev/null) || return 1
+  # A name that a right-to-left override turns round on screen.
+  printf 'not a text\n' >src/$'invoice\u202etxt.exe'
+  (cd src && arj a -m1 ../bidi.arj $'invoice\u202etxt.exe' >/dev/null) || return 1
   javac -cp /usr/share/java/jlha.jar -d classes "$here/MakeNamedLzh.java" || return 1
   local java=(java -cp "/usr/share/java/jlha.jar:classes" MakeNamedLzh)
   "${java[@]}" names.lzh -lh5- 2 ../up.txt src/one.txt "sub/.. /x.txt" src/one.txt sub/CON.txt src/one.txt \
@@ -140,6 +150,24 @@ holds cut-lzh-behind-stub \
 holds garbled-member \
   "a header garbled with a password, at offset $(header_at garbled.arj arj 1) of the archive, after the member \"one.txt\"" \
   '"Password encrypted!" (Unsupported...)' -- test garbled.arj
+
+holds clash-file-and-folder \
+  '  x\in.txt: not extracted: an earlier member made a file "x" where its folder must go ("Couldn'"'"'t open...")' \
+  '  D: not extracted: an earlier member made a folder of this name ("Couldn'"'"'t open...")' \
+  '4 members: 2 would fail' -- test clash.arj
+listed() {
+  local name=$1 pattern=$2
+  shift 2
+  local output
+  output=$("${command[@]}" "$@" 2>&1)
+  if grep -qF -- "$pattern" <<<"$output"; then
+    echo "PASS $name"
+  else
+    printf 'FAIL %s: no line holds %s\n    %s\n' "$name" "$pattern" "${output//$'\n'/$'\n'    }"
+    failures=$((failures + 1))
+  fi
+}
+listed bidi-name-marked 'invoice<U+202E>txt.exe' list bidi.arj
 
 if ((failures)); then
   echo "$failures case(s) failed"

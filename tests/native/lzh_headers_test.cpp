@@ -257,6 +257,42 @@ TEST(LzhWalk, UnknownMethodIsListedAndNotDecoded) {
   EXPECT_EQ(walk.members.size(), 1u);
 }
 
+// A folder entry without any name, at every level and with either
+// archiver's level-0 area, is a folder the walk passes: the files behind it
+// are found. A file member without a name still stops the walk.
+TEST(LzhWalk, NamelessFolderEntriesAreWalkedPast) {
+  std::vector<Member> members;
+  for (char os : {'K', 'U'}) {
+    Member entry = Stored("", "", 0);
+    entry.method = "-lhd-";
+    entry.levelZeroArea = {static_cast<uint8_t>(os), 0, 0x00, 0xF1, 0x53, 0x65, 0xED, 0x41, 0xE8, 0x03, 0xE8, 0x03};
+    members.push_back(entry);
+  }
+  for (int level = 1; level <= 3; ++level) {
+    Member entry = Stored("", "", level);
+    entry.method = "-lhd-";
+    members.push_back(entry);
+  }
+  members.push_back(Stored("docs\\readme.txt", kData, 0));
+  WalkResult walk = WalkBytes(ArchiveBytes(members));
+  EXPECT_EQ(walk.outcome, WalkEnd);
+  EXPECT_EQ(walk.messages, 0);
+  ASSERT_EQ(walk.members.size(), 6u);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(walk.members[i].storedName, "");
+    EXPECT_TRUE(walk.members[i].isFolder);
+    EXPECT_FALSE(walk.members[i].isLink);
+  }
+  EXPECT_EQ(walk.members[5].output, FromText(kData));
+
+  Member nameless = Stored("", kData, 0);
+  nameless.levelZeroArea = members[0].levelZeroArea;
+  walk = WalkBytes(ArchiveBytes({members[0], nameless, Stored("after.txt", "x")}));
+  EXPECT_EQ(walk.outcome, WalkNoName);
+  EXPECT_EQ(walk.members.size(), 1u);
+}
+
 TEST(LzhWalk, EmptyStoredNameAborts) {
   std::vector<Member> cases;
   cases.push_back(Stored("", kData, 0));

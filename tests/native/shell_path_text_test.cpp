@@ -3,7 +3,10 @@
 // the destination, member paths, typed folders and the long form.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
+#include <vector>
 
 #include "shell/sfx_shell.h"
 
@@ -383,3 +386,37 @@ TEST(PathTextTest, LongPathForms) {
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string Marked(const std::u16string& text, int capacity = 64) {
+  std::vector<char16_t> shown(static_cast<size_t>(capacity), u'#');
+  MarkBidiControls(text.c_str(), shown.data(), capacity);
+  return shown.data();
+}
+
+}  // namespace
+
+// Every control that reorders text, and none of its neighbours, becomes a
+// visible mark; a mark that does not fit is left out whole.
+TEST(PathTextTest, BidiControlsShowAsMarks) {
+  const char16_t controls[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+  for (char16_t control : controls) {
+    SCOPED_TRACE(static_cast<int>(control));
+    std::u16string name = u"invoice" + std::u16string(1, control) + u"txt.exe";
+    EXPECT_TRUE(HoldsBidiControl(name.c_str()));
+    char hex[8];
+    snprintf(hex, sizeof hex, "%04X", control);
+    std::u16string mark = u"<U+" + std::u16string(hex, hex + 4) + u">";
+    EXPECT_EQ(Marked(name), u"invoice" + mark + u"txt.exe");
+  }
+  for (char16_t neighbour : {char16_t{0x2029}, char16_t{0x202F}, char16_t{0x2065}, char16_t{0x206A},
+                             char16_t{0x200F}, char16_t{0x00E9}}) {
+    std::u16string name = u"a" + std::u16string(1, neighbour) + u"b";
+    EXPECT_FALSE(HoldsBidiControl(name.c_str()));
+    EXPECT_EQ(Marked(name), name);
+  }
+  EXPECT_EQ(Marked(u"ab\u202Ecd", 10), u"ab");            // the mark needs 8 units and the NUL
+  EXPECT_EQ(Marked(u"ab\u202Ecd", 11), u"ab<U+202E>");
+  EXPECT_EQ(Marked(u"\u2066\u2069", 17), u"<U+2066><U+2069>");
+}

@@ -149,6 +149,34 @@ TEST(WalkPlan, EveryMemberKindWithAndWithoutStoredPaths) {
   EXPECT_EQ(bytes, wanted);
 }
 
+// A folder entry without a name is the destination: a folder plan with no
+// list entry, with or without stored paths; the member behind it is planned.
+TEST(WalkPlan, ANamelessFolderEntryHasNoEntry) {
+  Member entry = Stored("", "", 0);
+  entry.method = "-lhd-";
+  entry.levelZeroArea = {'U', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  TempFile file(ArchiveBytes({entry, Stored("after.txt", "data", 0)}));
+  for (bool storedPaths : {true, false}) {
+    SCOPED_TRACE(storedPaths);
+    std::vector<bool> listed;
+    std::vector<PlanKind> kinds;
+    std::vector<std::u16string> paths;
+    ASSERT_TRUE(OpenNativeArchive(file.path.c_str(), &kPoradexHooks));
+    WalkNativePlans(
+        [&](const MemberPlan& plan) {
+          listed.push_back(plan.listed);
+          kinds.push_back(plan.kind);
+          paths.push_back(plan.path);
+          return true;
+        },
+        storedPaths, kFolder);
+    CloseNativeArchive();
+    EXPECT_EQ(listed, (std::vector<bool>{false, true}));
+    EXPECT_EQ(kinds, (std::vector<PlanKind>{PlanFolder, PlanWrite}));
+    EXPECT_EQ(paths[1], u"D:\\out\\after.txt");
+  }
+}
+
 TEST(WalkPlan, NoPathIsFormedWithoutADestinationOrFromACutName) {
   Member cut = Stored(std::string(2300 * 4, 'd') + "end.txt", "data", 2);
   for (size_t i = 3; i < 2300 * 4; i += 4) cut.name[i] = '/';

@@ -244,13 +244,35 @@ std::vector<Case> MerovinCases() {
             List("-last.txt|+sub/inner/file.txt"), Untouched("sub/inner"),
             Written("last.txt", "src:sub/last.txt", kSummer), Exit(kExitFailed)}));
   // A plain file in the way of a parent folder: the folder cannot be
-  // created and the walk ends with its report.
+  // created, the member fails and the walk goes on.
   add(Make("names", "folder-cannot-be-created", "arj/sub.arj",
-           {Seed("sub", "a file in the way\r\n"), Start(), Extract(), Box("$OUT\\sub\\inner", "Error Changing Dir"),
-            Status("0 extracted; 1 failed: folder not made"), List("+last.txt|+sub/inner/file.txt"), Untouched("sub"), Exit(kExitFailed)}));
+           {Seed("sub", "a file in the way\r\n"), Start(), Extract(),
+            Box("$OUT\\sub\\inner\\file.txt", "Couldn't open..."),
+            Status("1 extracted; 1 failed: folder not made"), List("-last.txt|+sub/inner/file.txt"), Untouched("sub"), Written("last.txt", "src:sub/last.txt", kSummer),
+            Exit(kExitFailed)}));
   add(Make("names", "folder-cannot-be-created-typed-with-slashes", "arj/sub.arj",
            {Seed("sub", "a file in the way\r\n"), Start(), SetFolder("$OUTSLASH"), Extract(),
-            Box("$OUT\\sub\\inner", "Error Changing Dir"), Status("0 extracted; 1 failed: folder not made"), Untouched("sub"), Exit(kExitFailed)}));
+            Box("$OUT\\sub\\inner\\file.txt", "Couldn't open..."), Status("1 extracted; 1 failed: folder not made"),
+            Untouched("sub"),
+            Written("last.txt", "src:sub/last.txt", kSummer), Exit(kExitFailed)}));
+  // Members that clash with what an earlier one made (names compared as
+  // Windows compares them): a folder where a file was written, a file
+  // where a folder was made. Each fails alone and stays selected; a folder
+  // entry is unselected only when its folder is there.
+  add(Make("names", "clash-file-then-folder", "fixture/clash-file-then-folder.arj",
+           {Start(), Extract(), Box("$OUT\\x", "Couldn't open..."), Box("$OUT\\x\\in.txt", "Couldn't open..."),
+            Status("2 extracted; 2 failed: folder not made"), ListSet("-X|+x|+x/in.txt|-ok.txt"), Written("X", "text:file x\r\n", kFixture),
+            Written("ok.txt", "text:fits\r\n", kFixture), Exit(kExitFailed)}));
+  for (bool overwrite : {false, true}) {
+    Case c = Make("names", overwrite ? "clash-folder-then-file-overwriting" : "clash-folder-then-file",
+                  "fixture/clash-folder-then-file.arj",
+                  {Start(), Extract(), Box("$OUT\\D", "Couldn't open..."),
+                    Status("3 extracted; 1 failed: couldn't open"),
+                   ListSet("-d|-d/in.txt|+D|-after.txt"), Folder("d"), Written("d/in.txt", "text:inside\r\n", kFixture),
+                   Written("after.txt", "text:after\r\n", kFixture), Exit(kExitFailed)});
+    if (overwrite) c.steps.insert(c.steps.begin() + 1, Click(IDC_OVERWRITE));
+    add(c);
+  }
   add(Make("names", "folder-members-fixture", "fixture/folders.arj",
            {Start(), List("+docs|+docs/readme.txt"), Extract(), Status(kPassed), List("-docs|-docs/readme.txt"),
             Folder("docs"), Written("docs/readme.txt", "text:readme\r\n", kFixture), Exit(kExitAll)}));

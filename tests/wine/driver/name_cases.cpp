@@ -43,6 +43,20 @@ void AddUnicodeCases(std::vector<Case>& cases) {
                ListSet("-café.txt|-Ελληνικά/νέο.txt|-表示/ポート.txt"),
                Written("café.txt", "text:cafe\r\n", kSummer), Written("Ελληνικά/νέο.txt", "text:greek\r\n", kSummer),
                Written("表示/ポート.txt", "text:japanese\r\n", kSummer), Exit(kExitAll)}));
+  // Controls that reorder text show as marks in the list and the question;
+  // the files keep their names.
+  add(Merovin("unicode", "arj-bidi-names-marked", "fixture/bidi-names.arj",
+              {Start(), ListSet("+docs<U+2066>/x.txt|+invoice<U+202E>txt.exe|+plain.txt"), Extract(), Status(kPassed),
+               Written("invoice\u202Etxt.exe", "text:not a text\r\n", kFixture),
+               Written("docs\u2066/x.txt", "text:in docs\r\n", kFixture),
+               Written("plain.txt", "text:plain\r\n", kFixture), Exit(kExitAll)}));
+  add(Merovin("unicode", "arj-bidi-names-asked", "fixture/bidi-names.arj",
+              {Seed("invoice\u202Etxt.exe", "old\r\n"), Start(), Click(IDC_STORED_PATHS),
+               ListSet("+invoice<U+202E>txt.exe|+plain.txt|+x.txt"), Extract(),
+               Ask("invoice<U+202E>txt.exe...already exists, overwrite?", AnswerYes), Status(kPassed),
+               Written("invoice\u202Etxt.exe", "text:not a text\r\n", kFixture),
+               Written("x.txt", "text:in docs\r\n", kFixture), Written("plain.txt", "text:plain\r\n", kFixture),
+               Exit(kExitAll)}));
   add(Merovin("unicode", "arj-utf8-names-without-paths", "arj/names-utf8.arj",
               {Start(), Click(IDC_STORED_PATHS), ListSet("+café.txt|+νέο.txt|+ポート.txt"), Extract(), Status(kPassed),
                Written("café.txt", "text:cafe\r\n", kSummer), Written("νέο.txt", "text:greek\r\n", kSummer),

@@ -71,6 +71,10 @@ std::vector<Case> PoradexCases() {
       {"mac-dos", "+Old Mac", 1, kDosStamp},
       {"lz4", "+bytes.bin|+larc.txt", 2, kDosStamp},
       {"lz4-unix", "+level2.txt|+level3.txt", 2, kUnixStamp},
+      // Folder entries without a name are not listed, and the files behind
+      // them come out.
+      {"nameless-k", "+docs\\readme.txt|+top.txt", 2, kDosStamp},
+      {"nameless-u", "+docs\\readme.txt|+top.txt", 2, kDosStamp},
   };
   for (const Fixture& f : fixtures) {
     cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",
@@ -80,6 +84,16 @@ std::vector<Case> PoradexCases() {
   cases.push_back(Make("poradex", "jlha-command", "lzh/jlha-cli.lzh",
                        {Start(), ListSet(kTreeEntries), Extract(), Status(kPassed),
                         WrittenTree("", "lzh/tree", kUnixStamp), Exit(kExitAll)}));
+
+  // Files and folders of one name: the members that clash with what an
+  // earlier one made fail alone and stay selected.
+  cases.push_back(Make("poradex", "lzh-clash", "lzhfix/clash.lzh",
+                       {Start(), Extract(), Box("$OUT\\x", "Couldn't open..."),
+                        Box("$OUT\\x\\in.txt", "Couldn't open..."), Box("$OUT\\D", "Couldn't open..."),
+                        Status("4 extracted; 3 failed: couldn't open, folder not made"), ListSet("-x|+x\\|+x\\in.txt|-d\\|-d\\in.txt|+D|-after.txt"),
+                        Written("x", "text:file x\r\n", kUnixStamp), Folder("d"),
+                        Written("d/in.txt", "text:inside d\r\n", kUnixStamp),
+                        Written("after.txt", "text:after\r\n", kUnixStamp), Exit(kExitFailed)}));
 
   // A method still unsupported: the message, the walk stops there, and
   // nothing is written: an existing file keeps its bytes, and without one
