@@ -208,9 +208,10 @@ SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
 const int kLongestExtraBits = 18;
 const int kLongestSymbolBits = 2 * kLongestCode + kLongestExtraBits;
 const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
-// The stubs take the runs too, with their word refilled before each code
-// that might not be in view (docs/decoders.md has the figures).
-const bool kRunsTaken = true;
+// Natively only: in the stubs the runs gain a few per cent under Wine but
+// cost each stub more code than its size limit leaves room for. The tests
+// run both loops (docs/decoders.md).
+const bool kRunsTaken = kWideLoops;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
 // A run also ends with the block's symbols.
