@@ -1,6 +1,8 @@
 # The stub programs. Each is linked twice: once with the shipped stub length
 # in its string table, to learn the linked size, and once with the length
 # the stub will really have, after which it is padded to exactly that size.
+# After each link the PE headers move up over the linker's DOS program
+# (pe_headers.py), which saves the stubs a file-alignment step.
 
 find_program(SFX_PYTHON python3 REQUIRED)
 find_program(SFX_TRUNCATE truncate REQUIRED)
@@ -45,8 +47,10 @@ function(sfx_add_stub name folder hooks shipped_length)
   target_compile_options(${name}_unsized PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_options}>)
   target_link_options(${name}_unsized PRIVATE ${SFX_STUB_LINK_OPTIONS})
   target_link_libraries(${name}_unsized PRIVATE sfx_windows ${hooks} sfx_core ${SFX_STUB_LIBRARIES})
-  set_target_properties(${name}_unsized PROPERTIES LINK_DEPENDS ${SFX_STUB_SECTIONS})
+  set_target_properties(${name}_unsized PROPERTIES LINK_DEPENDS "${SFX_STUB_SECTIONS};${PROJECT_SOURCE_DIR}/cmake/pe_headers.py")
   add_dependencies(${name}_unsized sfx_icon)
+  add_custom_command(TARGET ${name}_unsized POST_BUILD
+    COMMAND ${SFX_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/pe_headers.py $<TARGET_FILE:${name}_unsized>)
   set_source_files_properties(${work}/shipped/stub.rc PROPERTIES
     OBJECT_DEPENDS "${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/control_ids.h;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
 
@@ -63,11 +67,12 @@ function(sfx_add_stub name folder hooks shipped_length)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_options}>)
   target_link_options(${name} PRIVATE ${SFX_STUB_LINK_OPTIONS})
   target_link_libraries(${name} PRIVATE sfx_windows ${hooks} sfx_core ${SFX_STUB_LIBRARIES})
-  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${SFX_STUB_SECTIONS})
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS "${SFX_STUB_SECTIONS};${PROJECT_SOURCE_DIR}/cmake/pe_headers.py")
   set_source_files_properties(${work}/final/stub.rc PROPERTIES
     OBJECT_DEPENDS "${work}/final/stub_length.h;${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/control_ids.h;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${SFX_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/pe_headers.py $<TARGET_FILE:${name}>
     COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:${name}> -DHEADER=${work}/final/stub_length.h
             -DTRUNCATE=${SFX_TRUNCATE} -P ${PROJECT_SOURCE_DIR}/cmake/stub_pad.cmake)
 endfunction()

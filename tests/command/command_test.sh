@@ -453,7 +453,8 @@ expect test-bare-stub 2 "is a bare Merovin stub" -- test "$(cp "$stubs/Merovin.e
 python3 - "$stubs/Poradex.exe" good.lzh other-build.exe <<'PY'
 import sys
 stub = bytearray(open(sys.argv[1], "rb").read())
-stub[0x40] ^= 0xFF  # the DOS stub's code: the program itself runs the same
+pe = int.from_bytes(stub[0x3C:0x40], "little")
+stub[pe + 8] ^= 0xFF  # the PE time stamp: the program itself runs the same
 open(sys.argv[3], "wb").write(bytes(stub) + open(sys.argv[2], "rb").read())
 PY
 expect test-other-build 0 "Poradex self-extractor, LZH archive at offset $poradex_bytes" "$all_good" -- test other-build.exe
@@ -566,7 +567,8 @@ for program in Merovin Poradex; do
   python3 - "$stubs/$program.exe" "other-$program.exe" <<'PY'
 import sys
 stub = bytearray(open(sys.argv[1], "rb").read())
-stub[0x40] ^= 0xFF  # the DOS stub's code: the program itself runs the same
+pe = int.from_bytes(stub[0x3C:0x40], "little")
+stub[pe + 8] ^= 0xFF  # the PE time stamp: the program itself runs the same
 open(sys.argv[2], "wb").write(bytes(stub))
 PY
   expect "test-bare-other-$program" 2 "other-$program.exe is a bare $program stub: no archive is attached" \
