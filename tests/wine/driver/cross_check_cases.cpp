@@ -47,6 +47,30 @@ std::vector<Case> CrossCheckCases(const std::string& dataFolder) {
   return cases;
 }
 
+namespace {
+
+// The command shows a bidirectional control in a name as its mark
+// "<U+202E>"; the file carries the character itself, in UTF-8.
+std::string UnmarkedName(const std::string& shown) {
+  std::string name;
+  for (size_t at = 0; at < shown.size(); ++at) {
+    unsigned code = 0;
+    if (shown.compare(at, 3, "<U+") == 0 && at + 8 <= shown.size() && shown[at + 7] == '>' &&
+        sscanf(shown.c_str() + at + 3, "%4x", &code) == 1 && ((code >= 0x202A && code <= 0x202E) ||
+                                                              (code >= 0x2066 && code <= 0x2069))) {
+      name += static_cast<char>(0xE0 | code >> 12);
+      name += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      name += static_cast<char>(0x80 | (code & 0x3F));
+      at += 7;
+      continue;
+    }
+    name += shown[at];
+  }
+  return name;
+}
+
+}  // namespace
+
 void CaseRun::DoCrossCheck(const Step& step) {
   if (!program_.SettleTo(Now::Idle, "about to read the list")) return;
   std::string listOutput, testOutput;
@@ -70,7 +94,7 @@ void CaseRun::DoCrossCheck(const Step& step) {
   size_t extracted = 0;
   for (size_t i = 0; i < command.names.size(); ++i) {
     if (!command.reasons[i].empty()) continue;
-    const std::string& name = command.names[i];
+    const std::string name = UnmarkedName(command.names[i]);
     bool folder = !name.empty() && name.back() == '\\';
     std::string path = PathIn(out_, name);
     if (folder ? !IsFolder(path) : !IsFile(path))

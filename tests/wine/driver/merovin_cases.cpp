@@ -247,7 +247,7 @@ std::vector<Case> MerovinCases() {
   // so the file cannot be created; the walk goes on.
   add(Make("names", "file-where-folder-must-go", "arj/sub.arj",
            {Seed("sub/inner", "a file where a folder must go\r\n"), Start(), List("+last.txt|+sub/inner/file.txt"),
-            Extract(), Box("$OUT\\sub\\inner\\file.txt", "Couldn't open..."), Status("1 extracted; 1 failed: couldn't open"),
+            Extract(), Box("$OUT\\sub\\inner\\file.txt", "Couldn't open..."), Status("1 extracted; 1 failed: folder not made"),
             List("-last.txt|+sub/inner/file.txt"), Untouched("sub/inner"),
             Written("last.txt", "src:sub/last.txt", kSummer), Exit(kExitFailed)}));
   // A plain file in the way of a parent folder: the folder cannot be

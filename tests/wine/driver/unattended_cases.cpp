@@ -57,11 +57,13 @@ std::vector<Case> UnattendedCases() {
   add(Merovin("silent-names-refused", "fixture/device-name.arj",
               {Unattended("/S", kExitFailed, "1 extracted; 2 failed: name refused"),
                Written("ok.txt", "text:ok\r\n", kFixture)}));
-  // A folder that cannot be made, said with its path.
+  // A folder that cannot be made fails its member, said with the member's
+  // path; the walk goes on.
   add(Merovin("silent-folder-cannot-be-made", "arj/sub.arj",
               {Seed("sub", "a file in the way\r\n"),
-               Unattended("/S", kExitFailed, "Error Changing Dir $OUT\\sub\\inner\r\n0 extracted; 1 failed: folder not made"),
-               Untouched("sub")}));
+               Unattended("/S", kExitFailed,
+                          "Couldn't open... $OUT\\sub\\inner\\file.txt\r\n1 extracted; 1 failed: folder not made"),
+               Untouched("sub"), Written("last.txt", "src:sub/last.txt", kSummer)}));
   // Damage, and no archive at all: code 2, the message that a box would
   // have shown on the standard error, and no box to block.
   add(Merovin("silent-damaged-archive", "fixture/bad-header-crc.arj",
