@@ -16,9 +16,10 @@ endfunction()
 # The stubs carry no C runtime: their entry is SfxEntry and they import
 # from kernel32 and user32 alone.
 # They are optimised as one program at link (-flto), for size (-Os) as
-# their objects were.
+# their objects were. Their sections are laid out by stub_sections.ld.
+set(SFX_STUB_SECTIONS ${PROJECT_SOURCE_DIR}/cmake/stub_sections.ld)
 set(SFX_STUB_LINK_OPTIONS -nostdlib -nostartfiles -Wl,-e,_SfxEntry -mwindows -s
-    -Wl,--gc-sections -static -flto -Os)
+    -Wl,--gc-sections -static -flto -Os -Wl,-T,${SFX_STUB_SECTIONS})
 set(SFX_STUB_LIBRARIES -lkernel32 -luser32 -lgcc)
 
 # sfx_add_stub(Merovin merovin merovin_hooks 27136)
@@ -44,6 +45,7 @@ function(sfx_add_stub name folder hooks shipped_length)
   target_compile_options(${name}_unsized PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_options}>)
   target_link_options(${name}_unsized PRIVATE ${SFX_STUB_LINK_OPTIONS})
   target_link_libraries(${name}_unsized PRIVATE sfx_windows ${hooks} sfx_core ${SFX_STUB_LIBRARIES})
+  set_target_properties(${name}_unsized PROPERTIES LINK_DEPENDS ${SFX_STUB_SECTIONS})
   add_dependencies(${name}_unsized sfx_icon)
   set_source_files_properties(${work}/shipped/stub.rc PROPERTIES
     OBJECT_DEPENDS "${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/control_ids.h;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
@@ -61,6 +63,7 @@ function(sfx_add_stub name folder hooks shipped_length)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_options}>)
   target_link_options(${name} PRIVATE ${SFX_STUB_LINK_OPTIONS})
   target_link_libraries(${name} PRIVATE sfx_windows ${hooks} sfx_core ${SFX_STUB_LIBRARIES})
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${SFX_STUB_SECTIONS})
   set_source_files_properties(${work}/final/stub.rc PROPERTIES
     OBJECT_DEPENDS "${work}/final/stub_length.h;${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/control_ids.h;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -18,6 +18,12 @@ enable_language(RC)
 #   a few large functions that spill their registers. Kept as calls, they
 #   are smaller (-388 / -44; the decoders' per-symbol steps are small
 #   enough to be inlined anyway, except the -lh1- tree update).
+# - A switch compiled as a branch chain needs neither a table in read-only
+#   data nor a relocation for each of its cases (-fno-jump-tables); merging
+#   the tails of blocks (-fno-tree-tail-merge) and hoisting code shared by
+#   branches (-fno-code-hoisting) make these stubs' code longer, not
+#   shorter, as docs/building.md measures.
+add_compile_options(-fno-jump-tables -fno-tree-tail-merge -fno-code-hoisting)
 add_compile_options(-Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
                     -fno-unwind-tables -fno-stack-protector -ffunction-sections
                     -fno-threadsafe-statics -fno-ident -mpreferred-stack-boundary=2

@@ -16,6 +16,11 @@ const int kNoZeroRun = -1;
 const int kSymbolCountBits = 9;
 const int kSymbolTableBits = 12;
 const int kSmallTableBits = 8;
+
+// Sub-bits that leave every length code below 510 without extra bits.
+const uint8_t kPlainLengthSubBits = 7;
+const CopyCodes kPlainCopyCodes = {kSymbolCount, kLongestMatch, kPlainLengthSubBits, 0, false};
+
 struct HuffmanBlock {
   BitReader reader;  // the table readers' reader; the window loop runs a wide copy
   TreeStore trees;
@@ -26,6 +31,7 @@ struct HuffmanBlock {
   uint16_t* symbolLookup;    // symbolTable with each code's length beside its symbol
   uint16_t* positionLookup;  // the same for the position table
   const PositionAlphabet* positions;
+  unsigned symbolCount;
   unsigned blockRemaining;  // the symbols of the block StartBlock read
   bool endOfData;           // a block header held 0
 };
@@ -111,16 +117,17 @@ bool ReadSmallLengths(HuffmanBlock& block, unsigned count, int countBits, int ze
 bool ReadSymbolLengths(HuffmanBlock& block) {
   BitReader& reader = block.reader;
   uint8_t* lengths = block.symbolLengths;
+  const unsigned count = block.symbolCount;
   unsigned k = ReadBits(reader, kSymbolCountBits);
   if (k == 0) {
     unsigned v = ReadBits(reader, kSymbolCountBits);
-    if (v >= kSymbolCount) return false;
-    ClearLengths(lengths, 0, kSymbolCount);
+    if (v >= count) return false;
+    ClearLengths(lengths, 0, count);
     FillTable(block.symbolTable, 1 << kSymbolTableBits, v);
     FillTable(block.symbolLookup, 1 << kSymbolTableBits, v);
     return true;
   }
-  if (k > kSymbolCount) return false;
+  if (k > count) return false;
   unsigned i = 0;
   while (i < k) {
     unsigned c = DecodeCode(reader, block.trees, block.smallTable, kSmallTableBits, kLengthCodeCount,
@@ -130,12 +137,12 @@ bool ReadSymbolLengths(HuffmanBlock& block) {
       continue;
     }
     unsigned run = c == 0 ? 1 : c == 1 ? ReadBits(reader, 4) + 3 : ReadBits(reader, 9) + 20;
-    if (i + run > kSymbolCount) return false;
+    if (i + run > count) return false;
     ClearLengths(lengths, i, i + run);
     i += run;
   }
-  ClearLengths(lengths, i, kSymbolCount);
-  return BuildDecodeTable(block.trees, kSymbolCount, lengths, kSymbolTableBits, block.symbolTable,
+  ClearLengths(lengths, i, count);
+  return BuildDecodeTable(block.trees, static_cast<int>(count), lengths, kSymbolTableBits, block.symbolTable,
                           block.symbolLookup);
 }
 
@@ -167,6 +174,9 @@ struct BlockTables {
   const uint16_t* positionTable;
   const uint8_t* positionLengths;
   unsigned positionCount;
+  unsigned symbolCount;
+  unsigned firstCodeWithExtraBits;  // the first length code that reads extra bits
+  const CopyCodes* codes;
 };
 
 // Reads the next block's header and tables; false when they break a limit
@@ -179,20 +189,36 @@ SFX_STEP bool NextBlock(HuffmanBlock& block, WideBits& reader) {
   return read && !block.endOfData;
 }
 
-// A position code j, then j - 1 extra bits: the distance value d; the copy
-// source lies d + 1 bytes back. -lhx- sends up to 18 extra bits, more than
-// one read takes.
-SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
-  unsigned j = DecodeWithLookup(reader, tables.trees, tables.positionLookup, tables.positionTable,
-                                kSmallTableBits, tables.positionCount, tables.positionLengths);
-  if (j == 0) return 0;
-  int extra = static_cast<int>(j) - 1;
+// The value of a copy code with `subBits` sub-bits (see CopyCodes), its
+// extra bits read after it. -lhx- sends up to 18 extra bits and LHARK's
+// damaged position codes up to 30, more than one read takes. Not inlined:
+// it runs once per copy, and a copy of it in each caller would cost the
+// stubs more bytes than the call costs time.
+__attribute__((noinline)) unsigned ValueWithExtraBits(WideBits& reader, unsigned code, int subBits) {
+  if (code < (2u << subBits)) return code;
+  int extra = static_cast<int>(code >> subBits) - 1;
+  unsigned value = ((1u << subBits) | (code & ((1u << subBits) - 1))) << extra;
   unsigned high = 0;
   if (extra > 16) {
     high = GetBits(reader, extra - 16) << 16;
     extra = 16;
   }
-  return (1u << (j - 1)) + (high | GetBits(reader, extra));
+  return value + (high | GetBits(reader, extra));
+}
+
+// A position code and its extra bits: the distance value d; the copy source
+// lies d + 1 bytes back.
+SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
+  unsigned j = DecodeWithLookup(reader, tables.trees, tables.positionLookup, tables.positionTable,
+                                kSmallTableBits, tables.positionCount, tables.positionLengths);
+  return ValueWithExtraBits(reader, j, tables.codes->positionSubBits);
+}
+
+// The copy length of a length code with extra bits, or of the last code:
+// the plain codes have none.
+unsigned LongCopyLength(const BlockTables& tables, WideBits& reader, unsigned c) {
+  if (c == tables.symbolCount - 1) return tables.codes->lastCodeLength;
+  return ValueWithExtraBits(reader, c - 256, tables.codes->lengthSubBits) + 3;
 }
 
 // ---- Runs: most of a block, decoded with no test per code ----
@@ -208,9 +234,10 @@ SFX_STEP unsigned DecodePosition(const BlockTables& tables, WideBits& reader) {
 const int kLongestExtraBits = 18;
 const int kLongestSymbolBits = 2 * kLongestCode + kLongestExtraBits;
 const bool kRefillOnce = RefillsOncePerSymbol(kLongestSymbolBits);
-// The stubs take the runs too, with their word refilled before each code
-// that might not be in view (docs/decoders.md has the figures).
-const bool kRunsTaken = true;
+// Natively only: in the stubs the runs gain a few per cent under Wine but
+// cost each stub more code than its size limit leaves room for. The tests
+// run both loops (docs/decoders.md).
+const bool kRunsTaken = kWideLoops;
 
 // The bytes a run starting now may produce; 0 or less when no run fits.
 // A run also ends with the block's symbols.
@@ -275,10 +302,14 @@ SFX_STEP bool RunSymbols(const BlockTables& tables, WideBits& reader, SlidingWin
 // size is produced; the last copy is cut at that size. Stops early when the
 // data break a limit, when a block header of 0 ends the data before that
 // size, when the input is exhausted or when a write fails.
-DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const MemberContext& member) {
+DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const MemberContext& member,
+                           const CopyCodes& codes) {
   const BlockTables tables = {block.trees,          block.symbolLookup, block.symbolTable, block.symbolLengths,
                               block.positionLookup, block.smallTable,   block.smallLengths,
-                              block.positions->count};
+                              block.positions->count, codes.symbolCount,
+                              256u + (2u << codes.lengthSubBits), &codes};
+  // The runs read the plain codes only.
+  const bool runsTaken = kRunsTaken && &codes == &kPlainCopyCodes;
   const int windowBytes = window.size;
   WideBits reader = LoadWideBits(block.reader);
   int windowPos = 0;
@@ -293,7 +324,7 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const Mem
       }
       blockRemaining = block.blockRemaining;
     }
-    int run = kRunsTaken ? RunBytes(*member.input, windowPos, windowBytes, left, blockRemaining) : 0;
+    int run = runsTaken ? RunBytes(*member.input, windowPos, windowBytes, left, blockRemaining) : 0;
     if (run > 0) {
       int from = windowPos;
       bool intact = RunSymbols(tables, reader, window, windowPos, windowPos + run, blockRemaining);
@@ -306,15 +337,16 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const Mem
     }
     --blockRemaining;
     unsigned c = DecodeWithLookup(reader, tables.trees, tables.symbolLookup, tables.symbolTable, kSymbolTableBits,
-                                  kSymbolCount, tables.symbolLengths);
+                                  tables.symbolCount, tables.symbolLengths);
     if (c < 256) {
       --left;
       PutWindowByte(window, windowPos, static_cast<uint8_t>(c));
       continue;
     }
     unsigned length = c - 253;
+    if (c >= tables.firstCodeWithExtraBits) length = LongCopyLength(tables, reader, c);
     unsigned d = DecodePosition(tables, reader);
-    if (d >= static_cast<unsigned>(windowBytes)) {
+    if (d >= static_cast<unsigned>(windowBytes) || (codes.historyOnly && d >= member.originalSize - left)) {
       damaged = true;
       break;
     }
@@ -332,7 +364,7 @@ DecodeStatus RunWindowLoop(HuffmanBlock& block, SlidingWindow& window, const Mem
 
 }  // namespace
 
-DecodeStatus DecodeStaticHuffman(MemberContext& member) {
+DecodeStatus DecodeStaticHuffmanWith(MemberContext& member, const CopyCodes& codes) {
   HuffmanTables& tables = *reinterpret_cast<HuffmanTables*>(member.work);
   HuffmanBlock block;
   block.trees.leftChild = tables.leftChild;
@@ -344,9 +376,12 @@ DecodeStatus DecodeStaticHuffman(MemberContext& member) {
   block.symbolLookup = tables.symbolLookup;
   block.positionLookup = tables.positionLookup;
   block.positions = &member.method->positions;
+  block.symbolCount = codes.symbolCount;
   block.blockRemaining = 0;
   block.endOfData = false;
   SlidingWindow window = MemberWindow(member);
   ResetBitReader(block.reader, *member.input);
-  return RunWindowLoop(block, window, member);
+  return RunWindowLoop(block, window, member, codes);
 }
+
+DecodeStatus DecodeStaticHuffman(MemberContext& member) { return DecodeStaticHuffmanWith(member, kPlainCopyCodes); }

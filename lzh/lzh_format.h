@@ -39,6 +39,11 @@ void SkipLzhMember();
 // A member's method code (MemberHeader::method): the letter of "-lh?-", or
 // for LArc's "-lz?-" its letter with this bit set.
 const uint8_t kLarcMethodBit = 0x80;
+// LHARK's own -lh7- (lhark.cpp), told apart by the header: level 1 and an
+// OS id of a space. Its code stands for no id a real archiver writes
+// ("-lh\xFF-", "-lz\x7F-").
+const uint8_t kLharkMethod = 0xFF;
+const uint8_t kLharkOsId = ' ';
 
 // The windows the methods reach back into: the dictionary sizes of -lh4- to
 // -lh7- and of -lhx-, and LArc's rings.
@@ -64,3 +69,4 @@ const uint32_t kLh1WorkBytes = 21880;
 DecodeStatus DecodeLh1(MemberContext& member);
 DecodeStatus DecodeLz5(MemberContext& member);
 DecodeStatus DecodeLzs(MemberContext& member);
+DecodeStatus DecodeLhark(MemberContext& member);

@@ -240,6 +240,12 @@ bool ReadLevel2Or3(uint64_t headerPosition, uint64_t fileSize, LzhLayout& layout
   return true;
 }
 
+// LHARK wrote its own algorithm under "-lh7-", in level-1 headers whose OS
+// id is a space.
+bool IsLharkMember(const LzhLayout& layout) {
+  return FixedHeader().level == 1 && layout.osId == kLharkOsId && gSfx.member.method == '7';
+}
+
 bool HoldsLinkMark(const char16_t* name) {
   for (; *name != 0; ++name)
     if (*name == '|') return true;
@@ -301,6 +307,7 @@ WalkOutcome NextLzhMember() {
   bool understood = false;
   if (fixed.level <= 1) understood = ReadLevel0Or1(headerPosition, fileSize, read);
   if (fixed.level == 2 || fixed.level == 3) understood = ReadLevel2Or3(headerPosition, fileSize, read);
+  if (IsLharkMember(read)) member.method = kLharkMethod;
   read.nextHeaderPosition = read.dataPosition + read.dataBytes;
   bool cutShort = understood && read.nextHeaderPosition > fileSize;
   if (understood) {

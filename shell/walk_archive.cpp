@@ -73,14 +73,21 @@ void NoteWhetherNameHasPath() {
     if (IsPathSeparator(*at)) gSfx.namesHavePaths = true;
 }
 
+// A member without an entry leaves a gap in the ordinals, so the table
+// reaches the highest ordinal listed.
 void BuildEntryTable() {
   LRESULT count = SendTo(gList, LB_GETCOUNT, 0, 0);
-  gListedMembers = count > 0 ? static_cast<int32_t>(count) : 0;
+  int32_t entries = count > 0 ? static_cast<int32_t>(count) : 0;
+  gListedMembers = 0;
+  for (int32_t index = 0; index < entries; ++index) {
+    LRESULT ordinal = SendTo(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (ordinal >= gListedMembers) gListedMembers = static_cast<int32_t>(ordinal) + 1;
+  }
   gEntryOfMember = static_cast<int32_t*>(AllocateBlock(static_cast<uint32_t>(gListedMembers + 1) * 4));
   for (int32_t ordinal = 0; ordinal < gListedMembers; ++ordinal) gEntryOfMember[ordinal] = LB_ERR;
-  for (int32_t index = 0; index < gListedMembers; ++index) {
+  for (int32_t index = 0; index < entries; ++index) {
     LRESULT ordinal = SendTo(gList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = index;
+    if (ordinal >= 0 && ordinal < gListedMembers) gEntryOfMember[ordinal] = static_cast<int32_t>(index);
   }
 }
 
@@ -303,7 +310,6 @@ MemberStep EndForStop(WalkOutcome stop) {
 // Exit taken during the walk, perhaps while a message box of it was open,
 // ends the walk before the next member.
 MemberStep WalkMembers(WalkEngine& walk, bool listing) {
-  int32_t listed = 0;
   for (;;) {
     if (gSfx.progress.stopRequested) return StepEndWithoutReport;
     const MemberPlan& plan = NextPlan(walk);
@@ -311,10 +317,10 @@ MemberStep WalkMembers(WalkEngine& walk, bool listing) {
       if (!listing) NoteStop(plan.stop);
       return EndForStop(plan.stop);
     }
-    // A member without an entry is passed over, and numbers none: entries
-    // count the members listed, as quorvex-sfx counts them.
+    // A member without an entry (a folder entry for the destination itself)
+    // has nothing to list or to make.
     if (!plan.listed) continue;
-    gMemberOrdinal = listed++;
+    gMemberOrdinal = plan.ordinal;
     NoteWhetherNameHasPath();
     if (listing) {
       ListMember(plan);

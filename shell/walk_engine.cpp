@@ -120,6 +120,7 @@ const MemberPlan& NextPlan(WalkEngine& walk) {
   if (!walk.opened) {
     walk.opened = true;
     plan.ordinal = -1;
+    plan.listed = true;
     if (hooks.OpenWalk != nullptr) outcome = hooks.OpenWalk();
   } else {
     hooks.SkipMember();
@@ -128,7 +129,9 @@ const MemberPlan& NextPlan(WalkEngine& walk) {
     header = gSfx.filePosition;
     outcome = hooks.NextMember();
   }
-  ++plan.ordinal;
+  // Members without an entry take no place, so that the list's ordinals
+  // and the command's count of members agree.
+  if (plan.listed) ++plan.ordinal;
   if (outcome != WalkGoOn) {
     plan.kind = PlanStop;
     plan.stop = outcome;

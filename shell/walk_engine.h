@@ -19,8 +19,8 @@ enum PlanKind : uint8_t {
 
 struct MemberPlan {
   PlanKind kind;
-  // The member's place in the archive, from 0; at a stop, the count of
-  // members before it.
+  // The member's place among the archive's listed members, from 0; at a
+  // stop, the count of listed members before it.
   int32_t ordinal;
   // The member's list entry: the stored path, or the bare name, its
   // bidirectional controls shown as marks (the file keeps them).

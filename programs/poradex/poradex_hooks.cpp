@@ -24,6 +24,7 @@ const MethodEntry kLzhMethods[] = {
     {'6', DecodeStaticHuffman, kStaticHuffmanWorkBytes, kLh6WindowBytes, kLzhWindowFill, {16, 5, 16}},
     {'7', DecodeStaticHuffman, kStaticHuffmanWorkBytes, kLh7WindowBytes, kLzhWindowFill, {17, 5, 17}},
     {'x', DecodeStaticHuffman, kStaticHuffmanWorkBytes, kLhxWindowBytes, kLzhWindowFill, {20, 5, 20}},
+    {kLharkMethod, DecodeLhark, kStaticHuffmanWorkBytes, kLh7WindowBytes, kLzhWindowFill, {63, 6, 63}},
     {'4' | kLarcMethodBit, CopyStoredMember, 0, 0, 0, kNoPositions},
     {'5' | kLarcMethodBit, DecodeLz5, 0, kLz5RingBytes, kLz5WindowFill, kNoPositions},
     {'s' | kLarcMethodBit, DecodeLzs, 0, kLzsRingBytes, kLzhWindowFill, kNoPositions},

@@ -211,11 +211,11 @@ bool JudgeClash(const MemberPlan& plan, MemberWork& work) {
   Utf8FromUnits(inTheWay + WideLength(kCheckFolder), part, sizeof part);
   if (inTheWay == plan.path)
     snprintf(work.reason, sizeof work.reason,
-             "clash: an earlier member made a %s of this name (\"Couldn't open...\")",
+             "clashes: an earlier member made a %s of this name (\"Couldn't open...\")",
              folder ? "file" : "folder");
   else
     snprintf(work.reason, sizeof work.reason,
-             "clash: an earlier member made a file \"%.1024s\" where its folder must go "
+             "clashes: an earlier member made a file \"%.1024s\" where its folder must go "
              "(\"Couldn't open...\")",
              part);
   work.verdict.problem = MemberClash;

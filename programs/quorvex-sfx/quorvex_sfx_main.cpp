@@ -82,7 +82,7 @@ void ReportProblem(const MemberVerdict& verdict, void*) {
 void ReportListed(const MemberVerdict& verdict, void*) {
   char time[64];
   FormatTime(*verdict.member, time, sizeof time);
-  printf("%12llu  %-9s  %-23s  ", static_cast<unsigned long long>(verdict.member->originalSize), verdict.method,
+  printf("%12llu  %-13s  %-23s  ", static_cast<unsigned long long>(verdict.member->originalSize), verdict.method,
          time);
   PrintName(verdict.name);
   putchar('\n');
@@ -289,7 +289,8 @@ int RunList(const ParsedCommand& parsed) {
   int status = kBadInput;
   if (!Place(path, false, &place, &status)) return status;
   PrintPlace(path, place);
-  printf("%12s  %-9s  %-23s  %s\n", "Size", "Method", "Time", "Name");
+  // The method column fits the longest name, "-lh7- (LHARK)".
+  printf("%12s  %-13s  %-23s  %s\n", "Size", "Method", "Time", "Name");
   ArchiveVerdict verdict;
   if (!CheckArchive(path, place, false, ReportListed, nullptr, &verdict)) {
     ComplainCannotOpen(path, LastSystemError());

@@ -21,7 +21,8 @@ void NameLzhMethod(char* text, int capacity) {
     id[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
   }
   id[sizeof header.method] = 0;
-  snprintf(text, static_cast<size_t>(capacity), "%s", id);
+  // LHARK's -lh7- keeps the id of the method it is not.
+  snprintf(text, static_cast<size_t>(capacity), "%s%s", id, gSfx.member.method == kLharkMethod ? " (LHARK)" : "");
 }
 
 const char* NothingToTell() { return nullptr; }

@@ -329,7 +329,7 @@ expect make-volume-continued 1 "\"Multi-volume archives are not supported\" (Uns
 expect_absent make-volume-continued-nothing volume.exe
 expect make-methods 0 "8 members: $all_good" "wrote methods.exe: Poradex" -- make methods.lzh
 expect_written make-methods-bytes methods.exe Poradex.exe methods.lzh
-method_row() { echo "148890  $1      2023-07-14 09:26:54 UTC  m$1.txt"; }
+method_row() { echo "148890  $1          2023-07-14 09:26:54 UTC  m$1.txt"; }
 expect list-methods 0 "$(method_row -lh1-)" "$(method_row -lh6-)" "$(method_row -lh7-)" "$(method_row -lz5-)" \
   "$(method_row -lzs-)" -- list methods.exe
 expect make-methods-damaged 1 "m-lh7-.txt: $reason_damaged" "8 members: 1 would fail" "!m-lz5-.txt:" \
@@ -464,13 +464,13 @@ expect test-not-archive 2 "neither a Merovin or Poradex self-extractor nor an AR
 
 # list: the name as it is written, size, method, time.
 expect list-arj 0 "good.exe: Merovin self-extractor" \
-  "      120000  method 1   2023-07-14 09:26:54 UTC  docs\\guide.txt" \
-  "           0  method 0   2023-07-14 09:26:54 UTC  empty.dat" -- list good.exe
-expect list-lzh 0 "0  -lhd-      2023-07-14 09:26:54 UTC  docs\\" \
-  "      148890  -lh5-      2023-07-14 09:26:54 UTC  readme.txt" -- list good.lzh
+  "      120000  method 1       2023-07-14 09:26:54 UTC  docs\\guide.txt" \
+  "           0  method 0       2023-07-14 09:26:54 UTC  empty.dat" -- list good.exe
+expect list-lzh 0 "0  -lhd-          2023-07-14 09:26:54 UTC  docs\\" \
+  "      148890  -lh5-          2023-07-14 09:26:54 UTC  readme.txt" -- list good.lzh
 # Level 1 carries a DOS stamp: shown as stored, without a zone.
-expect list-lzh-level1 0 "      148890  -lh5-      2023-07-14 09:26:54      first.txt" \
-  "      120000  -lh3-      2023-07-14 09:26:54      second.txt" "!UTC" -- list unsupported.lzh
+expect list-lzh-level1 0 "      148890  -lh5-          2023-07-14 09:26:54      first.txt" \
+  "      120000  -lh3-          2023-07-14 09:26:54      second.txt" "!UTC" -- list unsupported.lzh
 expect list-garbled 0 "Password encrypted!" -- list garbled.arj
 
 # ------------------------------------------------- the command's conventions

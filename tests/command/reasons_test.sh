@@ -155,8 +155,8 @@ holds garbled-member \
   '"Password encrypted!" (Unsupported...)' -- test garbled.arj
 
 holds clash-file-and-folder \
-  '  x\in.txt: clash: an earlier member made a file "x" where its folder must go ("Couldn'"'"'t open...")' \
-  '  D: clash: an earlier member made a folder of this name ("Couldn'"'"'t open...")' \
+  '  x\in.txt: clashes: an earlier member made a file "x" where its folder must go ("Couldn'"'"'t open...")' \
+  '  D: clashes: an earlier member made a folder of this name ("Couldn'"'"'t open...")' \
   '4 members: 2 would fail' -- test clash.arj
 listed() {
   local name=$1 pattern=$2

@@ -23,7 +23,7 @@ namespace {
 // Where a member of `method` goes, and the byte put in front of its seed
 // (-1: none).
 bool SeedFolder(uint8_t method, const char** folder, int* pick) {
-  static const char kHuffmanMethods[] = "4567x";  // fuzz_lzh_huffman's order
+  static const char kHuffmanMethods[] = "4567x";  // fuzz_lzh_huffman's order, LHARK's -lh7- last
   *pick = -1;
   if (method == '1') {
     *folder = "lh1";
@@ -34,6 +34,9 @@ bool SeedFolder(uint8_t method, const char** folder, int* pick) {
   } else if (method != 0 && strchr(kHuffmanMethods, method) != nullptr) {
     *folder = "lzh_huffman";
     *pick = static_cast<int>(strchr(kHuffmanMethods, method) - kHuffmanMethods);
+  } else if (method == kLharkMethod) {
+    *folder = "lzh_huffman";
+    *pick = static_cast<int>(sizeof kHuffmanMethods) - 1;
   } else {
     return false;
   }

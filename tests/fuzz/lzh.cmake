@@ -1,6 +1,7 @@
 # Fuzz targets of the lzh area: the header walk of every level (with the
 # members it finds decoded), -lh1-, LArc's -lz5- and -lzs-, and the window
-# loop with the position alphabets and windows of -lh4- to -lh7- and -lhx-.
+# loop with the position alphabets and windows of -lh4- to -lh7-, -lhx- and
+# LHARK.
 # The test command runs each for 20 seconds; tests/fuzz/campaign.sh runs
 # them longer.
 # The walk's seeds are whole archives; the method targets' seeds are the
@@ -23,8 +24,8 @@ add_test(NAME lzh_make_fuzz_seeds
                  ${lzh_seeds} --small)
 set_tests_properties(lzh_make_fuzz_seeds PROPERTIES FIXTURES_SETUP lzh_seeds TIMEOUT 120)
 # Our own writer's archives join the seeds: -lhx-, an OS-9 archiver's short
-# level-2 totals, an Amiga archiver's empty folder, MacBinary members and
-# LArc's stored -lz4-, which no archiver at hand writes.
+# level-2 totals, an Amiga archiver's empty folder, MacBinary members,
+# LArc's stored -lz4- and LHARK's -lh7-, which no archiver at hand writes.
 set(lzh_fixture_seeds ${CMAKE_BINARY_DIR}/test_data/lzh_fixture_seeds)
 add_test(NAME lzh_fixture_fuzz_seeds
          COMMAND bash -c "rm -rf \"$2\" && \"$1\" \"$2\" && mkdir -p \"$3\" && cp \"$2\"/lzhfix/*.lzh \"$3\"/"

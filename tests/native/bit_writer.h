@@ -183,8 +183,12 @@ class BlockWriter {
   void Position(unsigned d) {
     unsigned j = 0;
     while ((d >> j) != 0) ++j;
-    if (!singlePosition_) PutCode(writer_, positions_, j);
+    PositionCode(j);
     if (j > 1) writer_.Put(d - (1u << (j - 1)), static_cast<int>(j) - 1);
+  }
+  // A position code alone, for methods whose codes stand for other values.
+  void PositionCode(unsigned j) {
+    if (!singlePosition_) PutCode(writer_, positions_, j);
   }
 
  private:

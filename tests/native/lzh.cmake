@@ -3,7 +3,7 @@
 # archivers make at test time.
 sfx_native_test(lzh_tests
   SOURCES lzh_crc16_test.cpp lzh_headers_test.cpp lzh_lh1_test.cpp lzh_huffman_test.cpp
-          lzh_larc_test.cpp lzh_habits_test.cpp lzh_window_start_test.cpp
+          lzh_larc_test.cpp lzh_habits_test.cpp lzh_window_start_test.cpp lzh_lhark_test.cpp
   LIBS poradex_hooks sfx_native_walk)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -25,6 +25,18 @@ gtest_discover_tests(lzh_conformance DISCOVERY_TIMEOUT 60
 # (tests/support/stub_loops.cmake).
 sfx_stub_loops_test(lzh_decoder_tests_stub_loops
   SOURCES lzh_lh1_test.cpp lzh_huffman_test.cpp lzh_larc_test.cpp lzh_window_start_test.cpp
+          lzh_lhark_test.cpp
   LIBS poradex_hooks_stub_loops sfx_native_walk)
 sfx_stub_loops_test(lzh_conformance_stub_loops SOURCES lzh_conformance_test.cpp
   LIBS poradex_hooks_stub_loops sfx_native_walk FIXTURE lzh_data)
+
+# LHARK's -lh7- named as such by the command, beside an ordinary -lh7-
+# member, in the archive the fixture tool writes for the Wine case.
+set(lhark_listed ${CMAKE_BINARY_DIR}/test_data/lhark_listed)
+add_test(NAME lzh_lhark_listed
+         COMMAND bash -c "set -o pipefail; rm -rf \"$3\" && \"$1\" \"$3\" >/dev/null && \
+                  \"$2\" list \"$3\"/lzhfix/lhark.lzh >\"$3\"/list.txt && \
+                  grep -q -- '-lh7- (LHARK)  .*  lhark.txt$' \"$3\"/list.txt && \
+                  grep -q -- '-lh7-          .*  plain7.txt$' \"$3\"/list.txt && \
+                  \"$2\" test \"$3\"/lzhfix/lhark.lzh | grep -q '^2 members: all would extract$'"
+                 lhark $<TARGET_FILE:lzh_fixture_tool> $<TARGET_FILE:quorvex-sfx> ${lhark_listed})

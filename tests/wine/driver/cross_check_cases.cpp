@@ -23,6 +23,26 @@ const struct {
     {"large", "crosscheck-large", 1200},
 };
 
+// The name a file has, from the name as the list and the command show it:
+// a bidirectional control shows as "<U+202E>" and is that character in the
+// file's name.
+std::string UnmarkedName(const std::string& shown) {
+  std::string name;
+  for (size_t at = 0; at < shown.size();) {
+    unsigned value = 0;
+    if (shown.compare(at, 3, "<U+") == 0 && at + 8 <= shown.size() && shown[at + 7] == '>' &&
+        sscanf(shown.c_str() + at + 3, "%4X", &value) == 1 && value >= 0x2000 && value <= 0x2FFF) {
+      name += static_cast<char>(0xE0 | (value >> 12));
+      name += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+      name += static_cast<char>(0x80 | (value & 0x3F));
+      at += 8;
+      continue;
+    }
+    name += shown[at++];
+  }
+  return name;
+}
+
 }  // namespace
 
 std::vector<Case> CrossCheckCases(const std::string& dataFolder) {
@@ -46,30 +66,6 @@ std::vector<Case> CrossCheckCases(const std::string& dataFolder) {
   }
   return cases;
 }
-
-namespace {
-
-// The command shows a bidirectional control in a name as its mark
-// "<U+202E>"; the file carries the character itself, in UTF-8.
-std::string UnmarkedName(const std::string& shown) {
-  std::string name;
-  for (size_t at = 0; at < shown.size(); ++at) {
-    unsigned code = 0;
-    if (shown.compare(at, 3, "<U+") == 0 && at + 8 <= shown.size() && shown[at + 7] == '>' &&
-        sscanf(shown.c_str() + at + 3, "%4x", &code) == 1 && ((code >= 0x202A && code <= 0x202E) ||
-                                                              (code >= 0x2066 && code <= 0x2069))) {
-      name += static_cast<char>(0xE0 | code >> 12);
-      name += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      name += static_cast<char>(0x80 | (code & 0x3F));
-      at += 7;
-      continue;
-    }
-    name += shown[at];
-  }
-  return name;
-}
-
-}  // namespace
 
 void CaseRun::DoCrossCheck(const Step& step) {
   if (!program_.SettleTo(Now::Idle, "about to read the list")) return;

@@ -243,8 +243,8 @@ std::vector<Case> MerovinCases() {
            {Start(), Extract(), Status(kPassed), List("-one/two/three/deep.txt|-top.txt"), Folder("one/two/three"),
             Written("top.txt", "src:deep/top.txt", kSummer),
             Written("one/two/three/deep.txt", "src:deep/one/two/three/deep.txt", kWinter), Exit(kExitAll)}));
-  // A plain file where the member's own folder must go: the folder "exists",
-  // so the file cannot be created; the walk goes on.
+  // A plain file where the member's own folder must go: the folder cannot
+  // be made, so neither can the file; the walk goes on.
   add(Make("names", "file-where-folder-must-go", "arj/sub.arj",
            {Seed("sub/inner", "a file where a folder must go\r\n"), Start(), List("+last.txt|+sub/inner/file.txt"),
             Extract(), Box("$OUT\\sub\\inner\\file.txt", "Couldn't open..."), Status("1 extracted; 1 failed: folder not made"),

@@ -57,7 +57,8 @@ std::vector<Case> PoradexCases() {
   // members: one beside a plain one, and one at level 1 whose DOS stamp
   // the MacBinary time is checked against (its resource fork alone); and
   // LArc's stored -lz4- (the jlha-lz4 archives above hold -lh0- members,
-  // which is what the Java library writes when asked for -lz4-).
+  // which is what the Java library writes when asked for -lz4-); and
+  // LHARK's own -lh7- beside an ordinary -lh7- member.
   struct Fixture {
     const char* name;
     const char* entries;
@@ -75,6 +76,7 @@ std::vector<Case> PoradexCases() {
       // them come out.
       {"nameless-k", "+docs\\readme.txt|+top.txt", 2, kDosStamp},
       {"nameless-u", "+docs\\readme.txt|+top.txt", 2, kDosStamp},
+      {"lhark", "+lhark.txt|+plain7.txt", 2, kDosStamp},
   };
   for (const Fixture& f : fixtures) {
     cases.push_back(Make("poradex", std::string("lzh-") + f.name, std::string("lzhfix/") + f.name + ".lzh",

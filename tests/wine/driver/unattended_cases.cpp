@@ -57,8 +57,8 @@ std::vector<Case> UnattendedCases() {
   add(Merovin("silent-names-refused", "fixture/device-name.arj",
               {Unattended("/S", kExitFailed, "1 extracted; 2 failed: name refused"),
                Written("ok.txt", "text:ok\r\n", kFixture)}));
-  // A folder that cannot be made fails its member, said with the member's
-  // path; the walk goes on.
+  // A folder that cannot be made: the member is said with its path, and
+  // the walk goes on.
   add(Merovin("silent-folder-cannot-be-made", "arj/sub.arj",
               {Seed("sub", "a file in the way\r\n"),
                Unattended("/S", kExitFailed,
@@ -91,6 +91,12 @@ std::vector<Case> UnattendedCases() {
                              Then(PlainWritten("x y/"), {Exit(kExitAll)})));
   preset.arguments = "/O /D=$OUT\\x y";
   add(preset);
+  // Extracted, skipped and failed in one walk: each counted, the reason
+  // named, and no success.
+  add(Merovin("mixed-walk-report", "fixture/bad-crc.arj",
+              {Seed("a.txt", "old a\r\n"), Start(), Click(IDC_SKIP), Extract(),
+               Status("1 extracted, 1 skipped; 1 failed: checksum"), List("-a.txt|+b.txt|-c.txt"), Untouched("a.txt"),
+               Written("c.txt", "text:charlie\r\n", kFixture), Exit(kExitFailed)}));
   Case poradex = MakeCase("Poradex", "unattended", "silent-poradex", "lzh/jlha-lh5-level2.lzh",
                           {Unattended("/S /D=$OUT\\to here", kExitAll, kPassed),
                            WrittenTree("to here", "lzh/tree", "utc:2023-11-14 22:13:20")});
