@@ -34,7 +34,7 @@ command -v arj >/dev/null || { echo "make_wine_data.sh: arj is missing" >&2; exi
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -rf "$out/src" "$out/arj" "$out/fixture" "$out/lzh" "$out/lzhfix" "$out/run"
+rm -rf "$out/src" "$out/arj" "$out/fixture" "$out/lzh" "$out/lzhfix" "$out/lzhdeep" "$out/run"
 mkdir -p "$out/src" "$out/arj" "$out/fixture"
 src=$out/src
 
@@ -426,5 +426,12 @@ for set in lz4 lz4-unix; do
   done) || exit 1
   [[ $(lhasa v "$out/lzhfix/$set.lzh" | grep -c -- '-lz4-') == 2 ]] ||
     { echo "make_wine_data.sh: $set.lzh holds no two -lz4- members" >&2; exit 1; }
+done
+# Nameless folder entries: 7z's second opinion, the files behind them.
+for set in nameless-k nameless-u; do
+  rm -rf "$out/7z-$set"
+  7z x -o"$out/7z-$set" "$out/lzhfix/$set.lzh" >/dev/null && diff -r "$out/7z-$set" "$src/$set" >/dev/null ||
+    { echo "make_wine_data.sh: 7z extracts $set.lzh otherwise" >&2; exit 1; }
+  rm -rf "$out/7z-$set"
 done
 echo "wine test data in $out"

@@ -102,7 +102,7 @@ std::vector<Case> PoradexCases() {
   {
     std::string wide;
     for (int i = 0; i < 20; ++i) wide += std::string(200, static_cast<char>('a' + i)) + "\\";
-    cases.push_back(Make("poradex", "lzh-deeper-than-wine-makes", "lzhfix/deep-wide.lzh",
+    cases.push_back(Make("poradex", "lzh-deeper-than-wine-makes", "lzhdeep/deep-wide.lzh",
                          {Start(), Extract(), Box("$OUT\\" + wide + "deep.txt", "Couldn't open..."),
                           Status("1 extracted; 1 failed: folder not made"), ListCount(2, 1),
                           Written("after.txt", "text:after\r\n", kUnixStamp), MayExist(wide), Exit(kExitFailed)}));
