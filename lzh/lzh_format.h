@@ -26,6 +26,17 @@ struct LzhFixedHeader {
 };
 const uint32_t kLzhFixedHeaderBytes = 22;
 static_assert(sizeof(LzhFixedHeader) == kLzhFixedHeaderBytes, "fixed header has no padding");
+// Level 2 keeps its CRC, OS id and first extended-header size after them.
+const uint32_t kLevel2FixedBytes = 26;
+
+// The kinds of extended header the walk reads and the writer writes.
+const uint8_t kExtendedHeaderCrc = 0x00;
+const uint8_t kExtendedName = 0x01;
+const uint8_t kExtendedDirectory = 0x02;  // the folders, each closed by kDirectorySeparator
+const uint8_t kExtendedWindowsTimes = 0x41;
+const uint8_t kExtendedLargeSizes = 0x42;
+const uint8_t kExtendedUnixTime = 0x54;
+const uint8_t kDirectorySeparator = 0xFF;
 
 // Reads the fixed part at the archive file's position into currentHeader;
 // true when it holds the 'l', 'h' of a method id.

@@ -3,19 +3,13 @@
 #include <string.h>
 
 #include "crc16.h"
+#include "lzh_format.h"
 
 namespace {
 
-const uint8_t kHeaderCrcKind = 0x00;
-const uint8_t kNameKind = 0x01;
-const uint8_t kDirectoryKind = 0x02;
-const uint8_t kWindowsTimesKind = 0x41;
-const uint8_t kLargeSizesKind = 0x42;
-const uint8_t kDirectorySeparator = 0xFF;
 const uint8_t kUnixOsId = 'U';
 const uint8_t kFileAttribute = 0x20;
 const uint8_t kFolderAttribute = 0x10;
-const size_t kFixedBytes = 26;
 
 void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -65,32 +59,32 @@ std::vector<uint8_t> LzhLevel2Header(const LzhMemberRecord& member) {
   out.push_back(kUnixOsId);
   PutLe(out, 0, 2);  // the first extended header's size
 
-  PutExtended(out, kHeaderCrcKind, {0, 0});
-  size_t headerCrcAt = kFixedBytes + 1;
+  PutExtended(out, kExtendedHeaderCrc, {0, 0});
+  size_t headerCrcAt = kLevel2FixedBytes + 1;
   // A folder's whole path goes into the directory header, a file's folders.
   const char* path = member.path;
   const char* end = path + strlen(path);
   const char* slash = strrchr(path, '/');
   const char* foldersEnd = member.isFolder ? end : slash != nullptr ? slash : path;
   const char* name = member.isFolder ? end : slash != nullptr ? slash + 1 : path;
-  PutExtended(out, kNameKind, std::vector<uint8_t>(name, end));
+  PutExtended(out, kExtendedName, std::vector<uint8_t>(name, end));
   if (foldersEnd > path) {
     std::vector<uint8_t> directory;
     for (const char* c = path; c < foldersEnd; ++c)
       directory.push_back(*c == '/' ? kDirectorySeparator : static_cast<uint8_t>(*c));
     directory.push_back(kDirectorySeparator);
-    PutExtended(out, kDirectoryKind, directory);
+    PutExtended(out, kExtendedDirectory, directory);
   }
   std::vector<uint8_t> times;
   PutLe(times, member.creationFileTime, 8);
   PutLe(times, member.writeFileTime, 8);
   PutLe(times, member.accessFileTime, 8);
-  PutExtended(out, kWindowsTimesKind, times);
+  PutExtended(out, kExtendedWindowsTimes, times);
   if (large) {
     std::vector<uint8_t> sizes;
     PutLe(sizes, member.compressedSize, 8);
     PutLe(sizes, member.originalSize, 8);
-    PutExtended(out, kLargeSizesKind, sizes);
+    PutExtended(out, kExtendedLargeSizes, sizes);
   }
   // A total whose low byte is 0 would read as the archive's end to readers
   // that look at the first byte alone: one byte of padding.

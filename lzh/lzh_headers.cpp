@@ -5,17 +5,9 @@
 
 namespace {
 
-const uint8_t kExtendedHeaderCrc = 0x00;
-const uint8_t kExtendedName = 0x01;
-const uint8_t kExtendedDirectory = 0x02;
-const uint8_t kExtendedWindowsTimes = 0x41;
-const uint8_t kExtendedLargeSizes = 0x42;
-const uint8_t kExtendedUnixTime = 0x54;
-const uint8_t kDirectorySeparator = 0xFF;
 const uint8_t kMacOsId = 'm';
-// Levels 2 and 3 keep their CRC, OS id and first extended-header size
-// after the 22 bytes that every level shares; level 3's sizes are 32 bits.
-const uint32_t kLevel2FixedBytes = 26;
+// Level 3 keeps its CRC, OS id and first extended-header size after the
+// 22 bytes that every level shares, as level 2 does; its sizes are 32 bits.
 const uint32_t kLevel3FixedBytes = 32;
 const uint32_t kLevel3FieldWidth = 4;
 // Far beyond what any archiver writes; a larger size is damage.
