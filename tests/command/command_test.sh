@@ -19,16 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 stubs=$(cd "$stubs" && pwd)
 export TZ=UTC
 
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-cd "$work" || exit 2
-failures=0
-
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
+enter_fresh_work_folder
 
 # ------------------------------------------------------------- the archives
 # Made with arj, the Java LHA library and jlha from trees on disk; each good

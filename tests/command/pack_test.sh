@@ -21,15 +21,8 @@ windows=0
 [[ ${command[-1]} == *.exe ]] && windows=1
 export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-cd "$work" || exit 2
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
+enter_fresh_work_folder
 pass() { echo "PASS $*"; }
 
 # run NAME STATUS COMMAND-ARGS...: the command's output in NAME.out.

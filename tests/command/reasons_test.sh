@@ -15,10 +15,8 @@ command=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 stubs=$(cd "$stubs" && pwd)
 
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 2
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
+enter_fresh_work_folder
 
 # header_at FILE FORMAT INDEX: the offset of the INDEXth member header (0 the
 # first) of an ARJ or LZH archive, from the headers' own sizes.

@@ -33,16 +33,8 @@ for tool in osslsigncode openssl arj jlha lhasa; do
   command -v "$tool" >/dev/null || { echo "signing_test.sh: '$tool' is missing (scripts/install_deps.sh)" >&2; exit 2; }
 done
 
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-cd "$work" || exit 2
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
-
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
+enter_fresh_work_folder
 # run NAME ARGS...: the command with its output in NAME.out (lines ended
 # as on Linux, for a Windows command too); its status.
 run() {
