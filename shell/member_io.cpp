@@ -35,7 +35,7 @@ void NoteOutputWritten(OutputProgress& progress, uint32_t count) {
   progress.written += count;
   if (progress.serve == nullptr) return;
   uint32_t now = TickCount();
-  if (now - progress.servedAt < kServeIntervalMs) return;
+  if (now - progress.servedAt < progress.serveEveryMs) return;
   progress.servedAt = now;
   progress.serve(now);
 }

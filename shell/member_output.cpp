@@ -136,6 +136,18 @@ bool ReplaceTargetWithTemporary(const char16_t* target) {
 
 void DiscardTemporary() { DeleteFileW(reinterpret_cast<const wchar_t*>(gTemporary)); }
 
+// A delete by path after the close would make the program wait while the
+// file system gives back every block written, which for gigabytes is
+// longer than a user waits for Exit. The mark on the open handle leaves
+// that to the system once the program has gone; the name goes as the
+// handle closes.
+void DiscardTemporaryAtEnd() {
+  FILE_DISPOSITION_INFO deleteOnClose = {TRUE};
+  if (SetFileInformationByHandle(gSfx.outputFile, FileDispositionInfo, &deleteOnClose, sizeof deleteOnClose)) return;
+  CloseOutput();
+  DiscardTemporary();
+}
+
 const char16_t* FailureText(const char16_t* path, uint32_t error) {
   char16_t* text = gFailure;
   text[0] = 0;

@@ -11,8 +11,11 @@ namespace {
 // the output path, at least every kServeIntervalMs; a name not shown yet is
 // shown before any message box or question of the walk and when it ends.
 // A member this large takes longer to write than the interval: it is served
-// as it starts.
+// as it starts, and then every kLargeMemberServeMs, so that Exit is taken
+// well within the tenth of a second a user gives it. Only the messages are
+// taken more often; the status line keeps its own pace.
 const uint64_t kLargeMemberBytes = 1 << 20;
+const uint32_t kLargeMemberServeMs = 15;
 // A new member's name is shown every third time: under Wine painting the
 // status line costs several times what taking the messages does, and more
 // names a second than this are more than anyone reads.
@@ -104,7 +107,9 @@ void BeginMemberProgress(const char16_t* path) {
   gShown.shareShownAt = now;
   gShown.percentShown = kNoShare;
   gSfx.progress.serve = ServeUserDuringMember;
-  if (gSfx.member.originalSize < kLargeMemberBytes && now - gSfx.progress.servedAt < kServeIntervalMs) return;
+  bool small = gSfx.member.originalSize < kLargeMemberBytes;
+  gSfx.progress.serveEveryMs = small ? kServeIntervalMs : kLargeMemberServeMs;
+  if (small && now - gSfx.progress.servedAt < kServeIntervalMs) return;
   gSfx.progress.servedAt = now;
   ServeUserDuringMember(now);
 }

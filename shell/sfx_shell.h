@@ -184,9 +184,10 @@ struct OutputProgress {
   uint64_t written;    // the member's bytes written so far
   uint32_t servedAt;   // tick of the last time the window side was served
   // Set by the window side while it writes a member under the dialog: the
-  // output path calls it every kServeIntervalMs. Null elsewhere (listing,
-  // the native tools).
+  // output path calls it every serveEveryMs. Null elsewhere (listing, the
+  // native tools).
   void (*serve)(uint32_t now);
+  uint32_t serveEveryMs;
   bool stopRequested;  // the routine stops at its next chunk written; the member fails
 };
 
@@ -410,8 +411,8 @@ DecodeStatus CopyStoredMember(MemberContext& member);
 // has failed and the routine stops.
 bool WriteOutput(MemberOutput& output, const uint8_t* bytes, int32_t count);
 void FeedChecksum(MemberOutput& output, const uint8_t* bytes, int32_t count);
-// The window side is served at most this often, and from the output path at
-// least this often while a member is written.
+// The window side is served at most this often between members, and from
+// the output path at least this often while a member is written.
 const uint32_t kServeIntervalMs = 50;
 // The whole percent of `total` that `done` makes, at most 100; 0 for an
 // empty total. Above 16 MiB both are scaled down alike, which may lift the

@@ -55,6 +55,10 @@ void PlaceTemporaryIfTargetFree(const char16_t* target);
 bool ReplaceTargetWithTemporary(const char16_t* target);
 // Deletes the closed temporary, under whichever name it has.
 void DiscardTemporary();
+// For a member the user stopped, the program about to end: the temporary,
+// still open, is deleted as the system closes the program's handles, or
+// at once where the system refuses to mark it.
+void DiscardTemporaryAtEnd();
 // A failure's message text: the path, and on the next line the system's
 // reason for `error` (none for 0). Valid until the next call.
 const char16_t* FailureText(const char16_t* path, uint32_t error);

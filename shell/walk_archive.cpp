@@ -197,8 +197,14 @@ const FailReason kFailureOfDecoding[] = {FailDamagedData, FailDamagedData, FailD
 
 // The member's temporary is open and written: it replaces the target only
 // when the member passed; otherwise it goes and the target stays as it was,
-// its entry selected. A member the user stopped ends the walk.
+// its entry selected. A member the user stopped ends the walk and then the
+// program, which takes the temporary with it.
 MemberStep FinishMember(DecodeStatus outcome) {
+  if (outcome == DecodeStopped) {
+    DiscardTemporaryAtEnd();
+    NoteEnding(EndedByUser);
+    return StepEndWithoutReport;
+  }
   if (outcome == DecodeIntact) {
     StampOutput();
     PlaceTemporaryIfTargetFree(gPath);
@@ -208,10 +214,6 @@ MemberStep FinishMember(DecodeStatus outcome) {
   if (closeError != 0) return EndWithWriteFailure("Error Closing...", closeError);
   if (outcome != DecodeIntact) {
     DiscardTemporary();
-    if (outcome == DecodeStopped) {
-      NoteEnding(EndedByUser);
-      return StepEndWithoutReport;
-    }
     NoteFailed(kFailureOfDecoding[outcome]);
     return StepNextMember;
   }

@@ -10,9 +10,9 @@
 //
 // The ways out: WM_COMMAND/IDCANCEL posted to the dialog, a click posted to
 // "E&xit", Escape posted to a control, the close box (SC_CLOSE). Prints
-// "dialog gone after N ms, program ended after M ms" and exits 0, or says
-// what failed and exits 1. The program starts in FOLDER, its default
-// destination.
+// "dialog gone after N ms, program ended after M ms, exit code C" and
+// exits 0, or says what failed and exits 1. The program starts in FOLDER,
+// its default destination.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
   DWORD gone = GetTickCount() - posted;
   if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) return Fail("the program did not end", process);
   DWORD ended = GetTickCount() - posted;
-  printf("dialog gone after %lu ms, program ended after %lu ms\n", static_cast<unsigned long>(gone),
-         static_cast<unsigned long>(ended));
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  printf("dialog gone after %lu ms, program ended after %lu ms, exit code %lu\n", static_cast<unsigned long>(gone),
+         static_cast<unsigned long>(ended), static_cast<unsigned long>(exitCode));
   return 0;
 }
