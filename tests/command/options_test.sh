@@ -212,7 +212,7 @@ refused "--run a folder" '--run App\tools.exe: a folder of the archive, not a pr
 refused "--run a member that is no program" '--run docs\readme.txt: the member to start must be a program' \
   make app.arj --run docs/readme.txt
 refused "--run escaping the destination" \
-  '--run ..\bin\setup.exe: the self-extractor refuses this name: its part ".." leads out of the destination folder' \
+  '--run ..\bin\setup.exe: name refused: its part ".." leads out of the destination folder' \
   make app.arj --run ../bin/setup.exe
 refused "--run a device" 'its part "NUL" names a DOS device' make app.arj --run bin/NUL.exe
 refused "--run-args without --run" '--run-args gives the arguments of the member --run starts' \
