@@ -180,6 +180,25 @@ else
   fail "--dest %PROGRAMFILES%: $status, warning: $err"
 fi
 
+# A tree of 2,000 files: --run names the last member of them.
+python3 - <<'PY'
+import os
+for folder in range(20):
+    os.makedirs("Big/part %02d" % folder, exist_ok=True)
+    for number in range(100):
+        open("Big/part %02d/file %03d.txt" % (folder, number), "w").write("file %d %d\n" % (folder, number) * (number + 1))
+os.makedirs("Big/zz", exist_ok=True)
+open("Big/zz/setup.exe", "wb").write(b"MZ last\r\n")
+PY
+run make Big -o big.exe --run Big/zz/setup.exe
+if [[ $status -eq 0 ]]; then
+  run test big.exe
+  [[ $status -eq 0 && $out == *$'\nruns: Big\\zz\\setup.exe\n'* && $out == *'2023 members: all would extract'* ]] &&
+    pass "--run the last of 2,000 members" || fail "--run in a tree of 2,000 files: test exits $status: $out"
+else
+  fail "--run in a tree of 2,000 files: make exits $status: $err"
+fi
+
 # The longest texts the stubs read.
 title=$(printf 'T%.0s' {1..256})
 args=$(printf 'a%.0s' {1..4096})
