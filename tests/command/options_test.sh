@@ -2,8 +2,9 @@
 # make's options for the file it makes (--title, --dest, --run,
 # --run-args): the block it writes in front of the archive, read back by a
 # reader of its own here and shown by `test` and `list`; the archive behind
-# it, extracted by its own archiver; each refusal, which writes nothing;
-# and the file without options, byte for byte the stub and the archive.
+# it, extracted by its own archiver (and under Wine by the stub); each
+# refusal, which writes nothing; and the file without options, byte for
+# byte the stub and the archive.
 #
 #   options_test.sh WORK_DIR STUB_DIR COMMAND [ARGS...]
 #
@@ -197,6 +198,20 @@ if [[ $status -eq 0 ]]; then
     pass "--run the last of 2,000 members" || fail "--run in a tree of 2,000 files: test exits $status: $out"
 else
   fail "--run in a tree of 2,000 files: make exits $status: $err"
+fi
+
+# Under Wine, the stub itself finds its archive behind the block: /S, with
+# /D= over --dest.
+if [[ ${command[0]} == */wine_run.sh ]]; then
+  rm -rf extracted
+  "${command[0]}" pf.exe /S "/D=$(winepath -w "$work/extracted" 2>/dev/null)" >extract.txt 2>&1 </dev/null
+  extract_status=$?
+  if [[ $extract_status -eq 0 ]] && cmp -s extracted/bin/setup.exe App/bin/setup.exe &&
+    cmp -s extracted/docs/readme.txt App/docs/readme.txt && [[ $(find extracted -type f | wc -l) -eq 2 ]]; then
+    pass "the stub extracts the archive behind the block"
+  else
+    fail "pf.exe /S exits $extract_status, or extracted other files: $(tr -d '\r' <extract.txt)"
+  fi
 fi
 
 # The longest texts the stubs read.
