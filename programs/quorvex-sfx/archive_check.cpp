@@ -118,14 +118,12 @@ void PartOfName(const char16_t* name, int32_t start, int32_t length, char* text,
   Utf8FromUnits(units, text, capacity);
 }
 
-// The rule that refuses the name, and the part of the name it refuses.
-const char* RefusalReason(const MemberPlan& plan, MemberWork& work) {
-  const NameRefusal& refusal = plan.refusal;
+}  // namespace
+
+const char* DescribeNameRefusal(const NameRefusal& refusal, const char16_t* name, char* reason, size_t room) {
   char part[4 * kPartUnits + 4];
-  PartOfName(plan.name, refusal.start, refusal.length, part, sizeof part);
+  PartOfName(name, refusal.start, refusal.length, part, sizeof part);
   int at = refusal.start + 1;  // counted from 1, in characters
-  char* reason = work.reason;
-  size_t room = sizeof work.reason;
   switch (refusal.rule) {
     case NameAccepted:
       return nullptr;
@@ -142,7 +140,7 @@ const char* RefusalReason(const MemberPlan& plan, MemberWork& work) {
       break;
     case NameHoldsControl:
       snprintf(reason, room, "name refused: it holds the control character U+%04X (character %d), which Windows refuses",
-               static_cast<unsigned>(plan.name[refusal.start]), at);
+               static_cast<unsigned>(name[refusal.start]), at);
       break;
     case NameHoldsReserved:
       snprintf(reason, room, "name refused: it holds \"%s\" (character %d), which Windows refuses in names", part, at);
@@ -167,6 +165,8 @@ const char* RefusalReason(const MemberPlan& plan, MemberWork& work) {
   }
   return reason;
 }
+
+namespace {
 
 // Decodes the member into the null device through the production method
 // table and DecodeMember.
@@ -262,7 +262,7 @@ void JudgeByPlan(const MemberPlan& plan, bool decode, bool stoppedEarlier, Membe
     case PlanNameRefused:
     case PlanNameUnformed:
       verdict.problem = MemberNameRefused;
-      verdict.reason = RefusalReason(plan, work);
+      verdict.reason = DescribeNameRefusal(plan.refusal, plan.name, work.reason, sizeof work.reason);
       return;
     case PlanUnsupported:
       verdict.problem = MemberUnsupportedMethod;

@@ -3,6 +3,7 @@
 // extraction driver (shell/walk_archive.cpp) carries it out, and with
 // decoding the production decoders' verdict.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "../../shell/native_support.h"
@@ -39,6 +40,10 @@ struct ArchiveVerdict {
   char walkStopText[3 * kStoredNameBytes + 256];
   bool Good() const { return members > 0 && failing == 0 && walkStop == nullptr; }
 };
+
+// Why the self-extractor refuses `name` (UTF-16) by `refusal`: the rule and
+// the part of the name it refuses, in `reason`; null for NameAccepted.
+const char* DescribeNameRefusal(const NameRefusal& refusal, const char16_t* name, char* reason, size_t room);
 
 typedef void (*VerdictReport)(const MemberVerdict& verdict, void* context);
 

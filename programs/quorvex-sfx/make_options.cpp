@@ -59,8 +59,8 @@ bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0
 
 bool IsDriveLetter(char16_t unit) { return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z'); }
 
-// The known folder `folder` starts with: the units of "%NAME%", 0 for none;
-// `name` gets what stands between the signs of a "%NAME%" at `at`.
+// A "%NAME%" at `at`, NAME holding no "\": its units, with `name` set;
+// 0 when none stands there.
 size_t PercentName(const std::u16string& folder, size_t at, std::u16string* name) {
   if (folder[at] != u'%') return 0;
   size_t close = folder.find(u'%', at + 1);
@@ -146,27 +146,6 @@ std::string PartsRefusal(const std::u16string& folder, size_t from) {
   return "";
 }
 
-// The rule of the walk's path check that refuses a member's name, in words.
-std::string NameRuleWords(const NameRefusal& refusal, const std::u16string& name) {
-  std::string part = Utf8(name.substr(static_cast<size_t>(refusal.start), static_cast<size_t>(refusal.length)));
-  switch (refusal.rule) {
-    case NameLeadsUp:
-      return "its part \"" + part + "\" leads out of the destination folder";
-    case NameNamesDevice:
-      return "its part \"" + part + "\" names a DOS device";
-    case NameHoldsColon:
-      return "it holds a colon, which Windows takes for a drive or a stream";
-    case NameHoldsControl:
-      return "it holds the control character " + Hex(name[static_cast<size_t>(refusal.start)]);
-    case NameHoldsReserved:
-      return "it holds \"" + part + "\", which Windows refuses in names";
-    case NameOverlongPart:
-      return "a part of it is longer than 255 characters";
-    default:
-      return "no path can be formed from it";
-  }
-}
-
 // Control characters would steer the terminal.
 void PrintEscaped(const std::string& text) {
   for (unsigned char byte : text) {
@@ -209,8 +188,8 @@ std::string RunNameRefusal(const std::u16string& run, std::u16string* member) {
   if (!EndsInExe(run)) return shown + ": the member to start must be a program, its name ending in .exe";
   NameRefusal refusal = FindLeavingPart(run.c_str());
   if (refusal.rule == NameAccepted) refusal = FindOverlongPart(run.c_str());
-  if (refusal.rule != NameAccepted)
-    return shown + ": the self-extractor refuses this name: " + NameRuleWords(refusal, run);
+  char reason[512];
+  if (refusal.rule != NameAccepted) return shown + ": " + DescribeNameRefusal(refusal, run.c_str(), reason, sizeof reason);
   // Formed as the walk forms a path under a folder, then without it.
   std::vector<char16_t> path(run.size() + 2, 0);
   path[0] = u'\\';

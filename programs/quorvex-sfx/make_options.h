@@ -12,8 +12,8 @@
 #define SFX_MAKER_OPTION_ROWS                                                                                   \
   {"--title", nullptr, "TEXT", "the self-extractor's caption (at most 256 characters)"},                       \
       {"--dest", nullptr, "FOLDER",                                                                             \
-       "the folder it offers: C:\\..., \\\\server\\share\\..., one relative to the self-extractor, or "        \
-       "%TEMP%, %LOCALAPPDATA%, %PROGRAMFILES% or %DESKTOP%, alone or followed by \\..."},                     \
+       "the folder it offers: absolute, beside the self-extractor, or %TEMP%, %LOCALAPPDATA%, %PROGRAMFILES%, "  \
+       "%DESKTOP% [\\...]"},                                                                                     \
       {"--run", nullptr, "MEMBER", "an .exe member to start when every member is extracted (as list names it)"}, \
       {"--run-args", nullptr, "TEXT", "what follows the member's quoted path on its command line (with --run)"}
 

@@ -281,9 +281,10 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
     return kBadUsage;
   }
   uint64_t archiveBytes = size - archiveStart;
-  printf("wrote %s: %s%d members, %s, %llu bytes from %llu (%.1f%%)\n", output.c_str(),
-         makeProgram ? (std::string(program.name) + (madeOptions.Any() ? " + options + " : " + ")).c_str() : "", verdict.members, methodName,
-         static_cast<unsigned long long>(archiveBytes), static_cast<unsigned long long>(tree.fileBytes),
+  std::string before = makeProgram ? std::string(program.name) + (madeOptions.Any() ? " + options + " : " + ") : "";
+  printf("wrote %s: %s%d members, %s, %llu bytes from %llu (%.1f%%)\n", output.c_str(), before.c_str(),
+         verdict.members, methodName, static_cast<unsigned long long>(archiveBytes),
+         static_cast<unsigned long long>(tree.fileBytes),
          tree.fileBytes > 0 ? 100.0 * archiveBytes / tree.fileBytes : 0.0);
   return status;
 }

@@ -220,7 +220,7 @@ bool CopyInto(OutputFile* output, const char* archive, uint64_t size) {
   return true;
 }
 
-// The stub (and the options' block), then the archive byte for byte, under
+// The stub (and the options block), then the archive byte for byte, under
 // the output's name only once all of it is written.
 bool WriteSelfExtractor(const std::vector<uint8_t>& front, const char* archive, uint64_t archiveBytes,
                         const char* out) {

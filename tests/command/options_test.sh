@@ -2,8 +2,9 @@
 # make's options for the file it makes (--title, --dest, --run,
 # --run-args): the block it writes in front of the archive, read back by a
 # reader of its own here and shown by `test` and `list`; the archive behind
-# it, extracted by its own archiver; each refusal, which writes nothing;
-# and the file without options, byte for byte the stub and the archive.
+# it, extracted by its own archiver (and under Wine by the stub); each
+# refusal, which writes nothing; and the file without options, byte for
+# byte the stub and the archive.
 #
 #   options_test.sh WORK_DIR STUB_DIR COMMAND [ARGS...]
 #
@@ -180,6 +181,39 @@ else
   fail "--dest %PROGRAMFILES%: $status, warning: $err"
 fi
 
+# A tree of 2,000 files: --run names the last member of them.
+python3 - <<'PY'
+import os
+for folder in range(20):
+    os.makedirs("Big/part %02d" % folder, exist_ok=True)
+    for number in range(100):
+        open("Big/part %02d/file %03d.txt" % (folder, number), "w").write("file %d %d\n" % (folder, number) * (number + 1))
+os.makedirs("Big/zz", exist_ok=True)
+open("Big/zz/setup.exe", "wb").write(b"MZ last\r\n")
+PY
+run make Big -o big.exe --run Big/zz/setup.exe
+if [[ $status -eq 0 ]]; then
+  run test big.exe
+  [[ $status -eq 0 && $out == *$'\nruns: Big\\zz\\setup.exe\n'* && $out == *'2023 members: all would extract'* ]] &&
+    pass "--run the last of 2,000 members" || fail "--run in a tree of 2,000 files: test exits $status: $out"
+else
+  fail "--run in a tree of 2,000 files: make exits $status: $err"
+fi
+
+# Under Wine, the stub itself finds its archive behind the block: /S, with
+# /D= over --dest.
+if [[ ${command[0]} == */wine_run.sh ]]; then
+  rm -rf extracted
+  "${command[0]}" pf.exe /S "/D=$(winepath -w "$work/extracted" 2>/dev/null)" >extract.txt 2>&1 </dev/null
+  extract_status=$?
+  if [[ $extract_status -eq 0 ]] && cmp -s extracted/bin/setup.exe App/bin/setup.exe &&
+    cmp -s extracted/docs/readme.txt App/docs/readme.txt && [[ $(find extracted -type f | wc -l) -eq 2 ]]; then
+    pass "the stub extracts the archive behind the block"
+  else
+    fail "pf.exe /S exits $extract_status, or extracted other files: $(tr -d '\r' <extract.txt)"
+  fi
+fi
+
 # The longest texts the stubs read.
 title=$(printf 'T%.0s' {1..256})
 args=$(printf 'a%.0s' {1..4096})
@@ -212,7 +246,7 @@ refused "--run a folder" '--run App\tools.exe: a folder of the archive, not a pr
 refused "--run a member that is no program" '--run docs\readme.txt: the member to start must be a program' \
   make app.arj --run docs/readme.txt
 refused "--run escaping the destination" \
-  '--run ..\bin\setup.exe: the self-extractor refuses this name: its part ".." leads out of the destination folder' \
+  '--run ..\bin\setup.exe: name refused: its part ".." leads out of the destination folder' \
   make app.arj --run ../bin/setup.exe
 refused "--run a device" 'its part "NUL" names a DOS device' make app.arj --run bin/NUL.exe
 refused "--run-args without --run" '--run-args gives the arguments of the member --run starts' \

@@ -5,7 +5,7 @@
 # signature and checks its digest, and, where Wine is at hand, extracts
 # byte for byte; a byte changed after signing, a stub signed before its
 # archive was appended, or a signed file appended to afterwards, is
-# reported as a broken signature.
+# reported as a broken signature. A file made with options signs as well.
 #
 #   signing_test.sh WORK_DIR STUB_DIR [--extract-with RUNNER EXTRACTOR.exe] -- COMMAND [ARGS...]
 #
@@ -186,6 +186,25 @@ PY
   [[ $status -eq 1 ]] && grep -q "PKCS#7 data name no digest that can be read" test-garbled-$format.out ||
     { cat test-garbled-$format.out; fail "$format: test gives $status, not 1 with no digest, for garbled PKCS#7 data"; }
 done
+
+# ------------------------- made with options for the file, then signed
+# The stub recording a new length and the block behind it are all signed.
+if run make-options make small.arj -o options.exe --title "Signed setup" --dest "%TEMP%\Signed"; then
+  if sign options.exe signed-options.exe && verifies signed-options.exe; then
+    run test-signed-options test signed-options.exe ||
+      { cat test-signed-options.out; fail "options: test fails the signed file"; }
+    grep -qx "title: Signed setup" test-signed-options.out &&
+      grep -qxF 'destination: %TEMP%\Signed' test-signed-options.out &&
+      grep -q "^signature: Authenticode (PKCS#7), .* it covers the stub and the archive" test-signed-options.out ||
+      { cat test-signed-options.out; fail "options: test does not show the options and the signature over the archive"; }
+  else
+    cat signed-options.exe.sign.log signed-options.exe.verify.log 2>/dev/null
+    fail "options: the signed file with options does not verify"
+  fi
+else
+  cat make-options.out
+  fail "options: make with options failed"
+fi
 
 [[ $failures -eq 0 ]] && echo "signing_test.sh: all passed"
 exit $((failures > 0))
