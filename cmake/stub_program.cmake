@@ -37,6 +37,15 @@ set(SFX_STUB_LIBRARIES -lkernel32 -luser32 -lgcc)
 # at the stubs' link.
 set(SFX_STUB_STACK_LIMIT -Werror=stack-usage=4000)
 set(SFX_STUB_CODE_OPTIONS -mno-stack-arg-probe -mno-accumulate-outgoing-args ${SFX_STUB_STACK_LIMIT})
+# Each of these makes the stubs' code shorter and none made their
+# extraction measurably slower (docs/building.md): loops stay loops rather
+# than calls of memset and its kind, which here are byte loops themselves;
+# no type-based alias analysis, which only ever assumes more; a call in tail
+# position stays a call (each frame still within the limit above); branches
+# stay branches rather than conditional moves; a loop's final values are not
+# recomputed after it.
+list(APPEND SFX_STUB_CODE_OPTIONS -fno-tree-loop-distribute-patterns -fno-strict-aliasing
+     -fno-optimize-sibling-calls -fno-if-conversion -fno-tree-scev-cprop)
 list(APPEND SFX_STUB_LINK_OPTIONS ${SFX_STUB_STACK_LIMIT})
 
 # The stub targets and every library they link, however deep.
