@@ -141,6 +141,7 @@ std::vector<Case> MerovinCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
 std::vector<Case> UnattendedCases();
+std::vector<Case> PackedCases();
 // A case per archive of the data folder's verdicts/index-SET.txt
 // (command_verdicts.sh), in group "crosscheck" (SET small) or
 // "crosscheck-large" (SET large); none when the index is missing.
