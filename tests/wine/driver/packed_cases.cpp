@@ -2,7 +2,9 @@
 // packing tests' tree (tests/data/make_pack_tree.py), with names in UTF-8
 // Latin and CJK, nested and empty folders and an empty file, packed by
 // quorvex-sfx.exe under Wine for each stub (tests/wine/make_packed_data.sh,
-// group "made").
+// group "made"); and a sparse member of 5 GiB with bytes beyond 4 GiB,
+// packed by the native command (tests/wine/packed_large.sh, group
+// "large-packed").
 #include "case_tables.h"
 
 namespace sfxdriver {
@@ -56,8 +58,20 @@ Case PackedTree(const std::string& program, const std::string& name, const std::
 }  // namespace
 
 std::vector<Case> PackedCases() {
-  return {PackedTree("Poradex", "made-by-pack-unicode-lzh", "made/packed-unicode.exe"),
-          PackedTree("Merovin", "made-by-pack-unicode-arj", "made/packed-unicode-arj.exe")};
+  std::vector<Case> cases = {PackedTree("Poradex", "made-by-pack-unicode-lzh", "made/packed-unicode.exe"),
+                             PackedTree("Merovin", "made-by-pack-unicode-arj", "made/packed-unicode-arj.exe")};
+  // 5 GiB, its sizes in extended header 0x42, non-zero bytes at 0, 4 GiB - 1,
+  // 4 GiB and 5 GiB - 1 and zeros between, then a small member: every byte
+  // compared with the source, then removed.
+  Case large = MakeCase("Poradex", "large-packed", "packed-5g-lh7", "made/packed-5g.exe",
+                        {Start(), ListSet("+five\\|+five\\five.bin|+five\\tail.txt"), Extract(), Status(kPassed),
+                         ListCount(3, 0), WrittenLarge("five\\five.bin", "packed-5g\\five\\five.bin", kSummer),
+                         Written("five\\tail.txt", "data:packed-5g\\five\\tail.txt", kSummer), Exit(kExitAll)});
+  large.shape = Shape::Made;
+  large.timeoutSeconds = 600;
+  large.removeAfter = true;
+  cases.push_back(large);
+  return cases;
 }
 
 }  // namespace sfxdriver
