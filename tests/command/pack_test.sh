@@ -173,12 +173,16 @@ ls -A | grep -q '\.tmp$' && fail "a temporary was left behind: $(ls -A | grep '\
 # letter of its own (with_spare_drive.sh), so the temporary goes to the
 # root of a full drive.
 full_drive_cases() {  # full_drive_cases FOLDER OUTPUT-PREFIX REASON
-  local folder=$1 to=$2 reason=$3 name verb output options
+  local folder=$1 to=$2 reason=$3 name verb output options said
   head -c $((192 * 1024)) /dev/zero >"$folder/filler" 2>/dev/null
   while read -r name verb output options; do
-    [[ $output == kept.* ]] && echo "the old one" >"$folder/$output"
+    said="cannot write $to$output: $reason"
+    if [[ $output == kept.* ]]; then
+      echo "the old one" >"$folder/$output"
+      said+=" (the file there is left as it was)"
+    fi
     # shellcheck disable=SC2086 # the options are words
-    run "$name" 2 "$verb" tree -o "$to$output" $options && holds "$name" "cannot write $to$output: $reason"
+    run "$name" 2 "$verb" tree -o "$to$output" $options && holds "$name" "$said"
     if [[ $output != kept.* ]]; then
       [[ -e $folder/$output ]] && fail "$name: $output was written" || pass "$name: no $output"
     elif [[ $(cat "$folder/$output") == "the old one" ]]; then
