@@ -122,10 +122,10 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<Case> cases = MerovinCases();
+  for (Case& c : PackedCases()) cases.push_back(c);
   for (Case& c : PoradexCases()) cases.push_back(c);
   for (Case& c : NameCases()) cases.push_back(c);
   for (Case& c : UnattendedCases()) cases.push_back(c);
-  for (Case& c : PackedCases()) cases.push_back(c);
   if (!data.empty())
     for (Case& c : CrossCheckCases(data)) cases.push_back(c);
   if (list) {

@@ -140,10 +140,11 @@ Case MakeCase(const std::string& program, const std::string& group, const std::s
               const std::string& archive, std::vector<Step> steps);
 
 std::vector<Case> MerovinCases();
+// Self-extractors quorvex-sfx packed from folders (packed_cases.cpp).
+std::vector<Case> PackedCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
 std::vector<Case> UnattendedCases();
-std::vector<Case> PackedCases();
 // A case per archive of the data folder's verdicts/index-SET.txt
 // (command_verdicts.sh), in group "crosscheck" (SET small) or
 // "crosscheck-large" (SET large); none when the index is missing.
