@@ -100,10 +100,13 @@ bool BeginOutput(const char* path, bool executable, OutputFile* output) {
 bool WriteOutput(OutputFile* output, const void* bytes, uint32_t count) {
   if (output->file == kInvalidFile) return false;
   if (WriteFileBytes(output->file, bytes, count) == count) return true;
-  uint32_t error = LastSystemError();
-  ComplainOfError(output->path, error, OutputExisted(output->path), output->complaint, sizeof output->complaint);
+  ComplainOfFailedWrite(output, LastSystemError());
   AbandonOutput(output);
   return false;
+}
+
+void ComplainOfFailedWrite(OutputFile* output, uint32_t error) {
+  ComplainOfError(output->path, error, OutputExisted(output->path), output->complaint, sizeof output->complaint);
 }
 
 bool CloseOutputEarly(OutputFile* output) {

@@ -28,6 +28,9 @@ bool CheckOutputPath(const char* path, char* complaint, int capacity);
 bool BeginOutput(const char* path, bool executable, OutputFile* output);
 // False, with the complaint, when the system took less than all of it.
 bool WriteOutput(OutputFile* output, const void* bytes, uint32_t count);
+// The complaint of a write to `output->file` that failed with the system's
+// `error`, for writers that take the file itself.
+void ComplainOfFailedWrite(OutputFile* output, uint32_t error);
 // Closes the temporary early, so that what was written can be read back
 // (and checked) before FinishOutput or AbandonOutput; false when the close
 // failed, with the complaint.

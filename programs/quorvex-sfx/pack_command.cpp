@@ -244,11 +244,7 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
     return kInputFails;
   }
   if (outcome != PackWritten) {
-    if (out.complaint[0] == 0) {
-      char reason[256];
-      DescribeSystemError(LastSystemError(), reason, sizeof reason);
-      snprintf(out.complaint, sizeof out.complaint, "cannot write %s: %s", output.c_str(), reason);
-    }
+    if (out.complaint[0] == 0) ComplainOfFailedWrite(&out, LastSystemError());
     AbandonOutput(&out);
     fprintf(stderr, "quorvex-sfx: %s\n", out.complaint);
     return kBadUsage;

@@ -656,14 +656,7 @@ mkdir -p small
 "$here/../wine/with_small_drive.sh" small 256k bash -c \
   'command=("${@:3}"); failures=0; full_drive_cases small "$1" "$2"; echo "failures=$failures"' \
   _ "$space_reason" "$read_only_reason" "${command[@]}" >small.log 2>&1
-small_status=$?
-if [[ $small_status -eq 77 ]]; then
-  echo "SKIP make-full-drive: no right to mount a small drive"
-else
-  grep -E '^(PASS|FAIL|    )' small.log
-  small_failures=$(sed -n 's/^failures=//p' small.log)
-  failures=$((failures + ${small_failures:-1}))
-fi
+small_drive_outcome make-full-drive small.log $?
 
 rm -f huge.arj huge.exe
 echo "$failures failed"

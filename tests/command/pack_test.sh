@@ -21,7 +21,8 @@ windows=0
 [[ ${command[-1]} == *.exe ]] && windows=1
 export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/test_lib.sh"
 enter_fresh_work_folder
 pass() { echo "PASS $*"; }
 
@@ -43,29 +44,10 @@ holds() {  # holds NAME TEXT: NAME.out has a line holding TEXT
   if grep -qF -- "$2" "$1.out"; then pass "$1: says '$2'"; else fail "$1: no line holds '$2'"; sed 's/^/    /' "$1.out" | head -10; fi
 }
 
-# The tree: text to shrink, noise that stays stored, names in UTF-8 and
-# CJK, nested and empty folders, an empty file; and a member of several
-# chunks beside it.
-python3 - <<'PY'
-import os, random
-rng = random.Random(19)
-def write(name, data):
-    os.makedirs(os.path.dirname(name), exist_ok=True)
-    with open(name, "wb") as f:
-        f.write(data)
-words = [b"window", b"block", b"Huffman", b"member", b"folder", b"archive", b"the", b"of", b"and"]
-text = b" ".join(rng.choice(words) for _ in range(400000))
-write("tree/readme.txt", text[:300000])
-write("tree/docs/deep/deeper/notes.txt", text[:5000] + b"\n")
-write("big/large.txt", (text * 3)[:9 << 20])  # three chunks
-write("big/small.txt", text[:1000])
-write("tree/noise.bin", bytes(rng.getrandbits(8) for _ in range(50000)))
-write("tree/empty.dat", b"")
-write("tree/Ünïcode café.txt", "a name beyond ASCII\n".encode())
-write("tree/日本語/文書.txt", "日本語の文書です。\n".encode() * 50)
-for folder in ["tree/empty folder", "tree/docs/空"]:
-    os.makedirs(folder, exist_ok=True)
-PY
+# The tree (make_pack_tree.py): text to shrink, noise that stays stored,
+# names in UTF-8 and CJK, nested and empty folders, an empty file; and
+# beside it a member of three chunks.
+python3 "$here/../data/make_pack_tree.py" . --chunks || exit 2
 # Read once after the times are set: the access time it leaves stays
 # (relatime), so two packs of the tree record the same times.
 find tree big -exec touch -t 202307140926.54 {} +
@@ -182,6 +164,52 @@ rm -rf bad
 run missing-input 2 pack no-such-folder -o missing.lzh && holds missing-input "cannot open no-such-folder"
 run unwritable-output 2 pack tree -o no-such-folder/out.lzh && holds unwritable-output "cannot write no-such-folder/out.lzh"
 ls -A | grep -q '\.tmp$' && fail "a temporary was left behind: $(ls -A | grep '\.tmp$')"
+
+# ------------------------------------------------------------- a full drive
+# A 256 KiB tmpfs with 192 KiB of it taken (with_small_drive.sh, as root;
+# skipped where mounting is not allowed), where the archive's temporary runs
+# out of room: exit 2 with the system's reason, an existing output as it
+# was, no new one and no temporary left. Under Wine the tmpfs is a drive
+# letter of its own (with_spare_drive.sh), so the temporary goes to the
+# root of a full drive.
+full_drive_cases() {  # full_drive_cases FOLDER OUTPUT-PREFIX REASON
+  local folder=$1 to=$2 reason=$3 name verb output options said
+  head -c $((192 * 1024)) /dev/zero >"$folder/filler" 2>/dev/null
+  while read -r name verb output options; do
+    said="cannot write $to$output: $reason"
+    if [[ $output == kept.* ]]; then
+      echo "the old one" >"$folder/$output"
+      said+=" (the file there is left as it was)"
+    fi
+    # shellcheck disable=SC2086 # the options are words
+    run "$name" 2 "$verb" tree -o "$to$output" $options && holds "$name" "$said"
+    if [[ $output != kept.* ]]; then
+      [[ -e $folder/$output ]] && fail "$name: $output was written" || pass "$name: no $output"
+    elif [[ $(cat "$folder/$output") == "the old one" ]]; then
+      pass "$name: $output unchanged"
+    else
+      fail "$name: the existing $output changed"
+    fi
+  done <<'CASES'
+full-drive-pack-kept pack kept.lzh
+full-drive-pack-arj-new pack new.arj
+full-drive-make-kept make kept.exe
+full-drive-make-arj-new make new.exe --method arj1
+CASES
+  ls -A "$folder" | grep -q '\.tmp$' && fail "full-drive: a temporary was left: $(ls -A "$folder" | grep '\.tmp$')"
+}
+export -f full_drive_cases run holds pass fail
+mkdir -p small
+if [[ $windows -eq 1 ]]; then
+  "$here/../wine/with_small_drive.sh" small 256k "$here/../wine/with_spare_drive.sh" "$work/small" bash -c \
+    'command=("$@"); failures=0; full_drive_cases small "$SFX_SPARE_DRIVE\\" "Disk full"; echo "failures=$failures"' \
+    _ "${command[@]}" >small.log 2>&1
+else
+  "$here/../wine/with_small_drive.sh" small 256k bash -c \
+    'command=("$@"); failures=0; full_drive_cases small small/ "No space left on device"; echo "failures=$failures"' \
+    _ "${command[@]}" >small.log 2>&1
+fi
+small_drive_outcome full-drive small.log $?
 
 if [[ $windows -eq 0 ]]; then
   mkdir -p links && echo target >links/target.txt && ln -sf target.txt links/link.txt

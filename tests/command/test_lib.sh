@@ -14,3 +14,18 @@ fail() {
   echo "FAIL $*"
   failures=$((failures + 1))
 }
+
+# small_drive_outcome NAME LOG STATUS: what cases run on a small drive
+# (with_small_drive.sh, ending with exit STATUS) wrote to LOG, their PASS and
+# FAIL lines shown and their closing "failures=N" counted; a SKIP line for
+# NAME when the drive could not be mounted.
+small_drive_outcome() {
+  if [[ $3 -eq 77 ]]; then
+    echo "SKIP $1: no right to mount a small drive"
+    return
+  fi
+  grep -E '^(PASS|FAIL|    )' "$2"
+  local counted
+  counted=$(sed -n 's/^failures=//p' "$2")
+  failures=$((failures + ${counted:-1}))
+}

@@ -75,6 +75,7 @@ void CaseRun::RunStep(const Step& step) {
     case Act::Untouched: DoUntouched(step); break;
     case Act::Marked: DoMarked(step); break;
     case Act::Drop: DoDrop(step); break;
+    case Act::WrittenLarge: DoWrittenLarge(step); break;
     case Act::Folder: DoFolder(step); break;
     case Act::MayExist: NoteKnown(Deep(step.path)); break;
     case Act::WrittenTree: DoWrittenTree(step); break;

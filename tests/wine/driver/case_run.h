@@ -78,8 +78,10 @@ class CaseRun {
   void CheckTimes(const std::string& relative, const std::string& stamp);
   bool SourceBytes(const std::string& source, std::string* bytes);
   void DoUntouched(const Step& step);
+  ULONGLONG LargeFileSize(const Step& step, std::string* path, std::string* source);
   void DoMarked(const Step& step);
   void DoDrop(const Step& step);
+  void DoWrittenLarge(const Step& step);
   void DoFolder(const Step& step);
   void DoAbsent(const Step& step);
   void DoWrittenTree(const Step& step);

@@ -95,6 +95,32 @@ ULONGLONG RegionChecksum(const std::string& path, ULONGLONG offset, ULONGLONG co
   return ok ? hash : 0;
 }
 
+ULONGLONG FirstDifference(const std::string& one, const std::string& other, bool* readable) {
+  HANDLE files[2];
+  files[0] = CreateFileW(Wide(one).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  files[1] = CreateFileW(Wide(other).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  *readable = files[0] != INVALID_HANDLE_VALUE && files[1] != INVALID_HANDLE_VALUE;
+  std::vector<char> buffers[2] = {std::vector<char>(1 << 20), std::vector<char>(1 << 20)};
+  ULONGLONG at = 0, difference = ~0ull;
+  while (*readable && difference == ~0ull) {
+    DWORD got[2] = {};
+    for (int i = 0; i < 2; ++i)
+      if (!ReadFile(files[i], buffers[i].data(), static_cast<DWORD>(buffers[i].size()), &got[i], nullptr))
+        *readable = false;
+    DWORD common = std::min(got[0], got[1]);
+    auto mismatch = std::mismatch(buffers[0].begin(), buffers[0].begin() + common, buffers[1].begin());
+    if (mismatch.first != buffers[0].begin() + common || got[0] != got[1])
+      difference = at + static_cast<ULONGLONG>(mismatch.first - buffers[0].begin());
+    if (got[0] == 0) break;
+    at += common;
+  }
+  for (HANDLE file : files)
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return difference;
+}
+
 bool SetFileTimes(const std::string& path, const FILETIME& time) {
   HANDLE file = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, 0, nullptr);

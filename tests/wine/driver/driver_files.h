@@ -15,6 +15,10 @@ bool AppendWholeFile(const std::string& path, const std::string& source);
 bool ReadFileTimes(const std::string& path, FILETIME* lastWrite, FILETIME* lastAccess);
 ULONGLONG FileBytes(const std::string& path);
 ULONGLONG RegionChecksum(const std::string& path, ULONGLONG offset, ULONGLONG count);
+// Where two files first differ: ~0 when they hold the same bytes, the
+// shorter one's size when it is the other's start, and `*readable` false
+// when either cannot be read.
+ULONGLONG FirstDifference(const std::string& one, const std::string& other, bool* readable);
 bool SetFileTimes(const std::string& path, const FILETIME& time);
 DWORD Attributes(const std::string& path);
 bool IsFile(const std::string& path);

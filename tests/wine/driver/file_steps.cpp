@@ -83,17 +83,26 @@ void CaseRun::CheckTimes(const std::string& relative, const std::string& stamp) 
     Fail(relative + ": last-access time " + TimeText(lastAccess) + ", expected " + TimeText(accessed));
 }
 
+// What every check of a file of gigabytes starts with: its times, and its
+// size against the source's (returned).
+ULONGLONG CaseRun::LargeFileSize(const Step& step, std::string* path, std::string* source) {
+  NoteKnown(step.path);
+  *path = PathIn(out_, step.path);
+  *source = PathIn(data_, step.source);
+  CheckTimes(step.path, step.stamp);
+  ULONGLONG size = FileBytes(*path), sourceSize = FileBytes(*source);
+  if (size != sourceSize)
+    Fail(step.path + " has " + std::to_string(size) + " bytes, expected " + std::to_string(sourceSize));
+  return sourceSize;
+}
+
 // A file of gigabytes, never read whole: its size is the source's, and the
 // regions around the source's marks (the data folder's big/marks.txt) have
 // the same checksums in both. Removed once checked, as it holds real bytes
 // where the source has holes.
 void CaseRun::DoMarked(const Step& step) {
-  NoteKnown(step.path);
-  std::string path = PathIn(out_, step.path), source = PathIn(data_, step.source);
-  CheckTimes(step.path, step.stamp);
-  ULONGLONG size = FileBytes(path), sourceSize = FileBytes(source);
-  if (size != sourceSize)
-    Fail(step.path + " has " + std::to_string(size) + " bytes, expected " + std::to_string(sourceSize));
+  std::string path, source;
+  ULONGLONG sourceSize = LargeFileSize(step, &path, &source);
   std::string marks;
   if (!ReadWholeFile(PathIn(data_, "big\\marks.txt"), &marks)) return Fail("no big\\marks.txt in the data folder");
   std::string name = step.source.substr(step.source.find_last_of("/\\") + 1);
@@ -112,6 +121,20 @@ void CaseRun::DoMarked(const Step& step) {
     ++regions;
   }
   if (regions == 0) Fail("no marks for " + name + " in big\\marks.txt");
+  if (!DeleteFileW(Wide(path).c_str())) Fail("cannot remove " + step.path);
+}
+
+// Every byte of a file of gigabytes against the source's, piece by piece,
+// then removed.
+void CaseRun::DoWrittenLarge(const Step& step) {
+  std::string path, source;
+  ULONGLONG sourceSize = LargeFileSize(step, &path, &source);
+  bool readable = false;
+  ULONGLONG difference = FirstDifference(path, source, &readable);
+  if (!readable) Fail("cannot read " + step.path + " or " + step.source);
+  else if (difference != ~0ull)
+    Fail(step.path + " differs from " + step.source + " at byte " + std::to_string(difference));
+  else printf("  %s: all %llu bytes as %s\n", step.path.c_str(), sourceSize, step.source.c_str());
   if (!DeleteFileW(Wide(path).c_str())) Fail("cannot remove " + step.path);
 }
 

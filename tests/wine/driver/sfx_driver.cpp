@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<Case> cases = MerovinCases();
+  for (Case& c : PackedCases()) cases.push_back(c);
   for (Case& c : PoradexCases()) cases.push_back(c);
   for (Case& c : NameCases()) cases.push_back(c);
   for (Case& c : UnattendedCases()) cases.push_back(c);

@@ -47,6 +47,8 @@ enum class Act {
   Untouched,     // file `path` still holds its seeded bytes and seeded time
   Marked,        // file `path` of gigabytes: source `source`'s size and marked regions, `stamp`; then removed
   Drop,          // file `path`, checked already, is removed to free the disk (a file of gigabytes)
+  WrittenLarge,  // file `path` of gigabytes holds every byte of `source` (a file of the data folder, compared
+                 // piece by piece) and carries `stamp`; then removed
   Folder,        // folder `path` exists
   MayExist,      // `path` and the folders along it may exist (made by a walk stopped or failed midway)
   WrittenTree,   // every file and folder under `source` (in the data folder) is under folder `path`; files
@@ -138,6 +140,8 @@ Case MakeCase(const std::string& program, const std::string& group, const std::s
               const std::string& archive, std::vector<Step> steps);
 
 std::vector<Case> MerovinCases();
+// Self-extractors quorvex-sfx packed from folders (packed_cases.cpp).
+std::vector<Case> PackedCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
 std::vector<Case> UnattendedCases();
@@ -185,6 +189,7 @@ Step Written(const std::string& path, const std::string& source, const std::stri
 Step Untouched(const std::string& path);
 Step Marked(const std::string& path, const std::string& source, const std::string& stamp);
 Step Drop(const std::string& path);
+Step WrittenLarge(const std::string& path, const std::string& source, const std::string& stamp);
 Step Folder(const std::string& path);
 Step MayExist(const std::string& path);
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp);

@@ -109,6 +109,9 @@ Step Marked(const std::string& path, const std::string& source, const std::strin
   return WithFile(Act::Marked, path, source, stamp);
 }
 Step Drop(const std::string& path) { return With(Act::Drop, &Step::path, path); }
+Step WrittenLarge(const std::string& path, const std::string& source, const std::string& stamp) {
+  return WithFile(Act::WrittenLarge, path, source, stamp);
+}
 Step Folder(const std::string& path) { return With(Act::Folder, &Step::path, path); }
 Step MayExist(const std::string& path) { return With(Act::MayExist, &Step::path, path); }
 Step WrittenTree(const std::string& folder, const std::string& sourceSet, const std::string& dosStamp) {
