@@ -55,6 +55,7 @@ class CaseRun {
   void DoClick(const Step& step);
   void DoClickNow(const Step& step);
   void DoExtract();
+  void DoExtractToEnd(const Step& step);
   void DoKey(const Step& step);
   void DoSetFolder(const Step& step);
   void DoSetSel(const Step& step);
@@ -86,6 +87,10 @@ class CaseRun {
   void CheckTree();
 
   void DoCrossCheck(const Step& step);
+  void DoMarker(const Step& step);
+  // A step's file: under the output folder, or an absolute path as
+  // Expand gave it.
+  std::string FilePath(const std::string& path) const;
 
   const Case& case_;
   std::string bin_, data_, caseFolder_, out_;
