@@ -114,6 +114,11 @@ std::vector<Case> OptionCases() {
   cases.push_back(Merovin("run-unattended-norun", with(run, {"--run-args", "exit=7"}),
                           Then({Unattended("/S /NORUN", kExitAll, kPassed)},
                                Then(RunWritten(""), {Absent("$OUT\\tools\\marker.txt")}))));
+  // A run member kept as it was, since it existed (skipped, no failure), is
+  // still the program meant: it runs.
+  cases.push_back(Merovin("run-skipped-member-still-runs", with(run, {"--run-args", "exit=7"}),
+                          Then({Unattended("/S /NORUN", kExitAll, kPassed), Unattended("/S", 7, "0 extracted, 2 skipped")},
+                               Then(RunWritten("", true), {Marker(kMarker, MarkerText("\"$OUT\\tools\\marker.exe\" exit=7", "$OUT"))}))));
   // A member that failed: nothing is started, though the run member is there.
   cases.push_back(Options("Merovin", "no-run-after-failed-member", "options/run-damaged.arj", run,
                           {Unattended("/S", kExitFailed, kFailed),
