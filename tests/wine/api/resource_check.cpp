@@ -1,9 +1,12 @@
 // Reads a built stub the way Windows does and checks what it carries: the
 // string table with the stub length, the three dialog templates control by
-// control, the icon, the manifest, and the PE header and imports.
+// control, the icon, the manifest, the PE header and imports, and the image
+// the loader maps at another base.
 //
 //   resource_check.exe STUB.exe Merovin|Poradex
 #include <windows.h>
+// After windows.h, which it needs.
+#include <imagehlp.h>
 
 #include <algorithm>
 #include <set>
@@ -395,6 +398,11 @@ void CheckImage(const std::string& path, const ProgramRow& program) {
   size_t directories = optional + 96;
   DWORD importRva = pe.Dword(directories + 8 * IMAGE_DIRECTORY_ENTRY_IMPORT);
   CHECK_EQ(pe.Dword(directories + 8 * IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT), 0ul);
+  // The layout is rewritten after the link: the checksum must be the one
+  // the system computes over the file as it now is.
+  DWORD storedSum = 0, computedSum = 0;
+  CHECK(CheckSumMappedFile(pe.bytes.data(), pe.bytes.size(), &storedSum, &computedSum) != nullptr);
+  CHECK_EQ(storedSum, computedSum);
 
   // From a virtual address to the file offset through the section table.
   size_t table = optional + optionalBytes;
@@ -420,6 +428,120 @@ void CheckImage(const std::string& path, const ProgramRow& program) {
     imported.insert(name);
   }
   CHECK_EQ(imported, (std::set<std::string>{"KERNEL32.DLL", "USER32.DLL"}));
+}
+
+// ---- The image at another base ----
+
+// Address space layout randomisation moves the stub: the loader must find
+// its relocations through the data directory wherever the file keeps them.
+// A loader need not move an executable it maps as a library (Wine's does
+// not), so a copy marked as a library is mapped while the stub's preferred
+// base is taken: every fixup listed there must then hold the file's value
+// moved by the same distance, every other byte of each section the file's
+// own, each section have the protection its flags ask, and the resources be
+// found in the moved image.
+void CheckMovedImage(const std::string& path, const ProgramRow& program) {
+  check::Topic() = std::string(program.name) + " image at another base";
+  PeView pe = {ReadWholeFile(path)};
+  size_t nt = pe.Dword(0x3C);
+  WORD sections = pe.Word(nt + 6);
+  size_t optional = nt + 24;
+  size_t table = optional + pe.Word(nt + 20);
+  DWORD preferred = pe.Dword(optional + 28);
+  DWORD imageBytes = pe.Dword(optional + 56);
+  size_t relocationEntry = optional + 96 + 8 * IMAGE_DIRECTORY_ENTRY_BASERELOC;
+  DWORD relocationRva = pe.Dword(relocationEntry);
+  DWORD relocationBytes = pe.Dword(relocationEntry + 4);
+  CHECK((pe.Word(nt + 22) & IMAGE_FILE_RELOCS_STRIPPED) == 0);
+  CHECK((pe.Word(optional + 70) & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE) != 0);
+  if (!CHECK(relocationRva != 0 && relocationBytes != 0 && relocationBytes <= imageBytes &&
+             relocationRva <= imageBytes - relocationBytes))
+    return;
+
+  char folder[MAX_PATH], library[MAX_PATH];
+  if (!CHECK(GetTempPathA(sizeof folder, folder) != 0 && GetTempFileNameA(folder, "stb", 0, library) != 0)) return;
+  std::vector<BYTE> marked = pe.bytes;
+  marked[nt + 22] |= IMAGE_FILE_DLL & 0xFF;
+  marked[nt + 23] |= IMAGE_FILE_DLL >> 8;
+  HANDLE file = CreateFileA(library, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  bool saved = file != INVALID_HANDLE_VALUE && WriteFile(file, marked.data(), marked.size(), &written, nullptr) &&
+               written == marked.size();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  // The preferred base is taken: by this program as a rule, else by the
+  // reservation.
+  void* held = VirtualAlloc(reinterpret_cast<void*>(static_cast<uintptr_t>(preferred)), imageBytes,
+                            MEM_RESERVE, PAGE_NOACCESS);
+  HMODULE module = saved ? LoadLibraryExA(library, nullptr, DONT_RESOLVE_DLL_REFERENCES) : nullptr;
+  if (held != nullptr) VirtualFree(held, 0, MEM_RELEASE);
+  if (!CHECK(module != nullptr)) {
+    DeleteFileA(library);
+    return;
+  }
+  const BYTE* image = reinterpret_cast<const BYTE*>(module);
+  DWORD moved = static_cast<DWORD>(reinterpret_cast<uintptr_t>(image)) - preferred;
+  CHECK(moved != 0);
+
+  // The blocks as the moved image holds them: a page's address and size,
+  // then 16-bit entries, each a type and an offset in that page.
+  std::set<DWORD> fixups;
+  DWORD at = 0;
+  while (at + 8 <= relocationBytes) {
+    DWORD page, blockBytes;
+    memcpy(&page, image + relocationRva + at, 4);
+    memcpy(&blockBytes, image + relocationRva + at + 4, 4);
+    if (!CHECK(blockBytes >= 8 && blockBytes % 4 == 0 && blockBytes <= relocationBytes - at)) break;
+    for (DWORD entry = at + 8; entry < at + blockBytes; entry += 2) {
+      WORD value;
+      memcpy(&value, image + relocationRva + entry, 2);
+      if (value >> 12 == IMAGE_REL_BASED_HIGHLOW)
+        fixups.insert(page + (value & 0xFFF));
+      else
+        CHECK_EQ(value >> 12, IMAGE_REL_BASED_ABSOLUTE);  // the padding to 32 bits
+    }
+    at += blockBytes;
+  }
+  CHECK_EQ(at, relocationBytes);
+  CHECK(!fixups.empty());
+
+  size_t unlike = 0, fixed = 0;
+  for (WORD i = 0; i < sections; ++i) {
+    size_t section = table + 40 * i;
+    DWORD virtualSize = pe.Dword(section + 8), virtualAddress = pe.Dword(section + 12);
+    DWORD rawSize = pe.Dword(section + 16), rawPointer = pe.Dword(section + 20);
+    DWORD flags = pe.Dword(section + 36);
+    DWORD stored = std::min(virtualSize, rawSize);
+    if (!CHECK(pe.Has(rawPointer, stored))) continue;
+    // What the loader reads stays as the file has it once it is done.
+    if (relocationRva - virtualAddress < virtualSize) CHECK((flags & IMAGE_SCN_MEM_WRITE) == 0);
+    for (DWORD offset = 0; offset < stored;) {
+      const BYTE* file = pe.bytes.data() + rawPointer + offset;
+      const BYTE* loaded = image + virtualAddress + offset;
+      if (fixups.count(virtualAddress + offset) != 0 && offset + 4 <= stored) {
+        DWORD before, after;
+        memcpy(&before, file, 4);
+        memcpy(&after, loaded, 4);
+        unlike += after != before + moved;
+        ++fixed;
+        offset += 4;
+      } else {
+        unlike += *file != *loaded;
+        ++offset;
+      }
+    }
+    MEMORY_BASIC_INFORMATION memory;
+    if (!CHECK(VirtualQuery(image + virtualAddress, &memory, sizeof memory) == sizeof memory)) continue;
+    // A writable section of an image is mapped copy-on-write.
+    DWORD wanted = flags & IMAGE_SCN_MEM_EXECUTE
+                       ? (flags & IMAGE_SCN_MEM_WRITE ? PAGE_EXECUTE_WRITECOPY : PAGE_EXECUTE_READ)
+                       : (flags & IMAGE_SCN_MEM_WRITE ? PAGE_WRITECOPY : PAGE_READONLY);
+    if (!CHECK_EQ(memory.Protect, wanted)) printf("  section %u\n", i);
+  }
+  CHECK_EQ(unlike, static_cast<size_t>(0));
+  CHECK_EQ(fixed, fixups.size());
+  CheckManifest(module, program);
+  FreeLibrary(module);
+  DeleteFileA(library);
 }
 
 }  // namespace
@@ -457,5 +579,6 @@ int main(int argc, char** argv) {
     FreeLibrary(module);
   }
   CheckImage(path, *program);
+  CheckMovedImage(path, *program);
   return check::Summary();
 }
