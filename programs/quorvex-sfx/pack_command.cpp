@@ -11,6 +11,7 @@
 #include "../../arj/arj_header_writer.h"
 #include "archive_check.h"
 #include "console.h"
+#include "make_options.h"
 #include "output_file.h"
 #include "pack_archive.h"
 #include "sfx_programs.h"
@@ -105,7 +106,8 @@ void ShowProgress(uint64_t bytesRead, void* context) {
   UnlockConsole();
 }
 
-void ReportFailing(const MemberVerdict& verdict, void*) {
+void ReportFailing(const MemberVerdict& verdict, void* runSearch) {
+  NoteRunCandidate(verdict, static_cast<RunMemberSearch*>(runSearch));
   if (verdict.problem == MemberGood) return;
   printf("  %s: %s\n", verdict.name, verdict.reason);
 }
@@ -130,11 +132,12 @@ std::string ArjRefusal(const SourceTree& tree) {
       {"--level", nullptr, "LEVEL", "fast, normal or best (default normal)"},                                \
       {"--threads", "-j", "N", "threads that compress (default: all cores)"},                                \
       {"--follow", nullptr, nullptr, "pack what symbolic links point to (they are skipped otherwise)"}
-const int kMakeOwnOptions = 2;
+const int kMakeOwnOptions = 6;
 
 const OptionRow kMakeOptions[] = {
     {"--output", "-o", "OUT.exe", "the file to write (default: the archive's or first input's name with .exe)"},
     {"--force", nullptr, nullptr, "write it even when a member would fail"},
+    SFX_MAKER_OPTION_ROWS,
     SFX_PACKING_OPTIONS,
 };
 const int kMakeOptionCount = sizeof kMakeOptions / sizeof kMakeOptions[0];
@@ -179,6 +182,10 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   PackLevel level = LevelNormal;
   if (options.level != nullptr && !FindPackLevel(options.level, &level))
     return ReportUsageError(parsed, "--level takes fast, normal or best");
+  MakerOptionTexts madeOptions;
+  std::string problem;
+  if (makeProgram && !ReadMakerOptionTexts(parsed, &madeOptions, &problem))
+    return ReportUsageError(parsed, problem.c_str());
   for (const std::string& input : options.inputs) {
     SourceStat stat;
     if (!StatSource(input, true, &stat)) {
@@ -209,13 +216,18 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   }
 
   const SfxProgram& program = format == PackArj ? kMerovin : kPoradex;
+  std::vector<uint8_t> front;
+  if (makeProgram && !FrontOfArchive(program, madeOptions, &front, &failure)) {
+    fprintf(stderr, "quorvex-sfx: internal error: %s; nothing written\n", failure.c_str());
+    return kBadUsage;
+  }
   OutputFile out;
   if (!BeginOutput(output.c_str(), makeProgram, &out)) {
     fprintf(stderr, "quorvex-sfx: %s\n", out.complaint);
     return kBadUsage;
   }
-  uint32_t archiveStart = makeProgram ? program.stubBytes : 0;
-  bool written = !makeProgram || WriteOutput(&out, program.stub, program.stubBytes);
+  uint32_t archiveStart = static_cast<uint32_t>(front.size());
+  bool written = !makeProgram || WriteOutput(&out, front.data(), archiveStart);
   ProgressLine line = {tree.fileBytes, MonotonicMilliseconds(), 0, StandardErrorIsTerminal(), false};
   // The name an ARJ main header records: the archive's, inside a program.
   std::string archiveName = BaseName(output);
@@ -249,7 +261,14 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   // Checked as `make ARCHIVE` checks what it is given.
   ArchivePlace place = {&program, static_cast<int32_t>(archiveStart), size};
   ArchiveVerdict verdict;
-  bool checked = CheckArchive(out.temporary, place, true, ReportFailing, nullptr, &verdict);
+  RunMemberSearch runSearch = SearchForRun(madeOptions);
+  bool checked = CheckArchive(out.temporary, place, true, ReportFailing, &runSearch, &verdict);
+  std::string runRefusal = checked ? RunMemberRefusal(runSearch) : "";
+  if (!runRefusal.empty()) {
+    AbandonOutput(&out);
+    fprintf(stderr, "quorvex-sfx: %s; nothing written\n", runRefusal.c_str());
+    return kBadUsage;
+  }
   int status = checked && verdict.Good() ? kWritten : kInputFails;
   if (status != kWritten && !options.force) {
     AbandonOutput(&out);
@@ -263,7 +282,7 @@ int RunPackCommand(const ParsedCommand& parsed, bool makeProgram) {
   }
   uint64_t archiveBytes = size - archiveStart;
   printf("wrote %s: %s%d members, %s, %llu bytes from %llu (%.1f%%)\n", output.c_str(),
-         makeProgram ? (std::string(program.name) + " + ").c_str() : "", verdict.members, methodName,
+         makeProgram ? (std::string(program.name) + (madeOptions.Any() ? " + options + " : " + ")).c_str() : "", verdict.members, methodName,
          static_cast<unsigned long long>(archiveBytes), static_cast<unsigned long long>(tree.fileBytes),
          tree.fileBytes > 0 ? 100.0 * archiveBytes / tree.fileBytes : 0.0);
   return status;

@@ -7,9 +7,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "archive_check.h"
 #include "command_line.h"
 #include "console.h"
+#include "make_options.h"
 #include "output_file.h"
 #include "pack_command.h"
 #include "pe_signature.h"
@@ -70,7 +74,8 @@ void FormatTime(const MemberHeader& member, char* text, size_t capacity) {
            static_cast<long long>(inDay / 60 % 60), static_cast<long long>(inDay % 60));
 }
 
-void ReportProblem(const MemberVerdict& verdict, void*) {
+void ReportProblem(const MemberVerdict& verdict, void* runSearch) {
+  NoteRunCandidate(verdict, static_cast<RunMemberSearch*>(runSearch));
   if (verdict.problem == MemberGood) return;
   BeginReportLine();
   printf("  ");
@@ -150,9 +155,10 @@ void PrintPlace(const char* path, const ArchivePlace& place) {
            place.archiveStart);
 }
 
-// Checks the archive at `place`, printing what would fail; the exit status.
-int Verify(const char* path, const ArchivePlace& place, ArchiveVerdict* verdict) {
-  if (!CheckArchive(path, place, true, ReportProblem, nullptr, verdict)) {
+// Checks the archive at `place`, printing what would fail, and looking for
+// the member `runSearch` wants when it is given; the exit status.
+int Verify(const char* path, const ArchivePlace& place, ArchiveVerdict* verdict, RunMemberSearch* runSearch) {
+  if (!CheckArchive(path, place, true, ReportProblem, runSearch, verdict)) {
     ComplainCannotOpen(path, LastSystemError());
     return kBadInput;
   }
@@ -214,11 +220,13 @@ bool CopyInto(OutputFile* output, const char* archive, uint64_t size) {
   return true;
 }
 
-// The stub, then the archive byte for byte, under the output's name only
-// once all of it is written.
-bool WriteSelfExtractor(const SfxProgram& program, const char* archive, uint64_t archiveBytes, const char* out) {
+// The stub (and the options' block), then the archive byte for byte, under
+// the output's name only once all of it is written.
+bool WriteSelfExtractor(const std::vector<uint8_t>& front, const char* archive, uint64_t archiveBytes,
+                        const char* out) {
   OutputFile output;
-  if (!BeginOutput(out, true, &output) || !WriteOutput(&output, program.stub, program.stubBytes)) {
+  if (!BeginOutput(out, true, &output) ||
+      !WriteOutput(&output, front.data(), static_cast<uint32_t>(front.size()))) {
     fprintf(stderr, "quorvex-sfx: %s\n", output.complaint);
     return false;
   }
@@ -249,22 +257,41 @@ int RunMake(const ParsedCommand& parsed) {
     fprintf(stderr, "quorvex-sfx: %s\n", complaint);
     return kBadInput;
   }
+  MakerOptionTexts options;
+  std::string problem;
+  if (!ReadMakerOptionTexts(parsed, &options, &problem)) return ReportUsageError(parsed, problem.c_str());
 
   ArchivePlace place;
   int status = kBadInput;
   if (!Place(archive, true, &place, &status)) return status;
   PrintPlace(archive, place);
   ArchiveVerdict verdict;
-  status = Verify(archive, place, &verdict);
+  RunMemberSearch runSearch = SearchForRun(options);
+  status = Verify(archive, place, &verdict, &runSearch);
   if (status == kBadInput) return status;
+  std::string runRefusal = RunMemberRefusal(runSearch);
+  if (!runRefusal.empty()) {
+    fprintf(stderr, "quorvex-sfx: %s; nothing written\n", runRefusal.c_str());
+    return kBadInput;
+  }
   if (status != kAllGood && !force) {
     printf("nothing written (--force writes %s all the same)\n", out);
     return status;
   }
+  std::vector<uint8_t> front;
+  if (!FrontOfArchive(*place.program, options, &front, &problem)) {
+    fprintf(stderr, "quorvex-sfx: internal error: %s; nothing written\n", problem.c_str());
+    return kBadInput;
+  }
   fflush(stdout);
-  if (!WriteSelfExtractor(*place.program, archive, place.fileSize, out)) return kBadInput;
-  printf("wrote %s: %s (%u bytes) + %s (%llu bytes)\n", out, place.program->name, place.program->stubBytes,
-         archive, static_cast<unsigned long long>(place.fileSize));
+  if (!WriteSelfExtractor(front, archive, place.fileSize, out)) return kBadInput;
+  uint32_t blockBytes = static_cast<uint32_t>(front.size()) - place.program->stubBytes;
+  if (blockBytes == 0)
+    printf("wrote %s: %s (%u bytes) + %s (%llu bytes)\n", out, place.program->name, place.program->stubBytes,
+           archive, static_cast<unsigned long long>(place.fileSize));
+  else
+    printf("wrote %s: %s (%u bytes) + options (%u bytes) + %s (%llu bytes)\n", out, place.program->name,
+           place.program->stubBytes, blockBytes, archive, static_cast<unsigned long long>(place.fileSize));
   return status;
 }
 
@@ -273,14 +300,18 @@ int RunTest(const ParsedCommand& parsed) {
   ArchivePlace place;
   int status = kBadInput;
   bool placed = Place(path, false, &place, &status);
-  if (placed) PrintPlace(path, place);
+  FileOptionsState options = FileOptionsNone;
+  if (placed) {
+    PrintPlace(path, place);
+    options = PrintFileOptions(path, place.archiveStart);
+  }
   // Said even where no archive is found: a stub signed before its archive
   // was appended is one reason for that.
   bool signatureSound = PrintSignature(path, placed ? place.archiveStart : 0);
   if (!placed) return status;
   ArchiveVerdict verdict;
-  status = Verify(path, place, &verdict);
-  return status == kAllGood && !signatureSound ? kMemberFails : status;
+  status = Verify(path, place, &verdict, nullptr);
+  return status == kAllGood && (!signatureSound || options == FileOptionsDamaged) ? kMemberFails : status;
 }
 
 int RunList(const ParsedCommand& parsed) {
@@ -289,6 +320,7 @@ int RunList(const ParsedCommand& parsed) {
   int status = kBadInput;
   if (!Place(path, false, &place, &status)) return status;
   PrintPlace(path, place);
+  PrintFileOptions(path, place.archiveStart);
   // The method column fits the longest name, "-lh7- (LHARK)".
   printf("%12s  %-13s  %-23s  %s\n", "Size", "Method", "Time", "Name");
   ArchiveVerdict verdict;

@@ -23,6 +23,21 @@ uint32_t ReadAt(SfxFile file, uint32_t offset, void* bytes, uint32_t count) {
   return ReadFileBytes(file, bytes, count);
 }
 
+// A PE image to read: a file, or bytes in memory (a stub `make` is about
+// to write).
+struct ImageSource {
+  SfxFile file;
+  const uint8_t* bytes;  // when file is kInvalidFile
+  uint32_t size;
+  uint32_t Read(uint32_t offset, void* out, uint32_t count) const {
+    if (file != kInvalidFile) return ReadAt(file, offset, out, count);
+    if (offset >= size) return 0;
+    if (count > size - offset) count = size - offset;
+    memcpy(out, bytes + offset, count);
+    return count;
+  }
+};
+
 // Bounds-checked reads inside one loaded block of bytes.
 struct Bytes {
   const uint8_t* data;
@@ -32,21 +47,22 @@ struct Bytes {
   uint32_t Le32(uint32_t offset) const { return Has(offset, 4) ? ReadLe32(data + offset) : 0; }
 };
 
-// The resource section as loaded: its bytes and the address they map to.
+// The resource section as loaded: its bytes and where they come from.
 struct ResourceSection {
   uint8_t* bytes;
   uint32_t size;
   uint32_t virtualAddress;  // of the resource directory, the loaded bytes' first
+  uint32_t fileOffset;      // of the loaded bytes' first
 };
 
-bool LoadResourceSection(SfxFile file, ResourceSection* section) {
+bool LoadResourceSection(const ImageSource& file, ResourceSection* section) {
   uint8_t header[0x200];
-  uint32_t got = ReadAt(file, 0, header, sizeof header);
+  uint32_t got = file.Read(0, header, sizeof header);
   Bytes dos = {header, got};
   if (got < 0x40 || header[0] != 'M' || header[1] != 'Z') return false;
   uint32_t pe = dos.Le32(0x3C);
   uint8_t coff[24 + 240];
-  got = ReadAt(file, pe, coff, sizeof coff);
+  got = file.Read(pe, coff, sizeof coff);
   Bytes headers = {coff, got};
   if (!headers.Has(0, 24) || ReadLe32(coff) != 0x00004550u) return false;  // "PE\0\0"
   uint16_t sectionCount = headers.Le16(6);
@@ -62,7 +78,7 @@ bool LoadResourceSection(SfxFile file, ResourceSection* section) {
   uint32_t sectionTable = pe + 24 + optionalBytes;
   for (uint16_t i = 0; i < sectionCount && i < 96; ++i) {
     uint8_t row[40];
-    if (ReadAt(file, sectionTable + 40u * i, row, sizeof row) != sizeof row) return false;
+    if (file.Read(sectionTable + 40u * i, row, sizeof row) != sizeof row) return false;
     uint32_t virtualSize = ReadLe32(row + 8);
     uint32_t virtualAddress = ReadLe32(row + 12);
     uint32_t rawSize = ReadLe32(row + 16);
@@ -74,8 +90,9 @@ bool LoadResourceSection(SfxFile file, ResourceSection* section) {
     uint32_t size = rawSize - skip;
     if (size > kResourceSectionLimit) size = kResourceSectionLimit;
     section->bytes = static_cast<uint8_t*>(AllocateBlock(size));
-    section->size = ReadAt(file, rawOffset + skip, section->bytes, size);
+    section->size = file.Read(rawOffset + skip, section->bytes, size);
     section->virtualAddress = resourceAddress;
+    section->fileOffset = rawOffset + skip;
     return true;
   }
   return false;
@@ -106,41 +123,59 @@ bool FindSubdirectory(const Bytes& section, uint32_t offset, uint32_t id, uint32
   return true;
 }
 
+// String-table entry `id` in the loaded section: the section offset of its
+// first unit, and its units.
+bool FindStringEntry(const ResourceSection& loaded, uint16_t id, uint32_t* unitsAt, uint32_t* units) {
+  Bytes section = {loaded.bytes, loaded.size};
+  uint32_t types = 0, blocks, languages, dataEntry;
+  if (!FindSubdirectory(section, types, kStringType, &blocks) ||
+      !FindSubdirectory(section, blocks, id / 16u + 1, &languages) ||
+      !FindResourceEntry(section, languages, 0, &dataEntry) || (dataEntry & 0x80000000u) != 0 ||
+      !section.Has(dataEntry, 8))
+    return false;
+  uint32_t address = section.Le32(dataEntry);
+  uint32_t size = section.Le32(dataEntry + 4);
+  uint32_t at = address - loaded.virtualAddress;
+  if (address < loaded.virtualAddress || !section.Has(at, size)) return false;
+  Bytes block = {loaded.bytes + at, size};
+  uint32_t cursor = 0;
+  for (uint32_t entry = 0; entry < id % 16u && block.Has(cursor, 2); ++entry) cursor += 2 + 2u * block.Le16(cursor);
+  if (!block.Has(cursor, 2)) return false;
+  *units = block.Le16(cursor);
+  *unitsAt = at + cursor + 2;
+  return block.Has(cursor + 2, 2 * *units);
+}
+
 }  // namespace
 
 int32_t RecordedNumber(SfxFile file, uint16_t id) {
-  ResourceSection loaded = {nullptr, 0, 0};
-  if (!LoadResourceSection(file, &loaded)) return -1;
-  Bytes section = {loaded.bytes, loaded.size};
+  ResourceSection loaded = {nullptr, 0, 0, 0};
+  if (!LoadResourceSection(ImageSource{file, nullptr, 0}, &loaded)) return -1;
   int32_t number = -1;
-  uint32_t types = 0, blocks, languages, dataEntry;
-  if (FindSubdirectory(section, types, kStringType, &blocks) &&
-      FindSubdirectory(section, blocks, id / 16u + 1, &languages) &&
-      FindResourceEntry(section, languages, 0, &dataEntry) && (dataEntry & 0x80000000u) == 0 &&
-      section.Has(dataEntry, 8)) {
-    uint32_t address = section.Le32(dataEntry);
-    uint32_t size = section.Le32(dataEntry + 4);
-    uint32_t at = address - loaded.virtualAddress;
-    if (address >= loaded.virtualAddress && section.Has(at, size)) {
-      Bytes block = {loaded.bytes + at, size};
-      uint32_t cursor = 0;
-      for (uint32_t entry = 0; entry < id % 16u && block.Has(cursor, 2); ++entry)
-        cursor += 2 + 2u * block.Le16(cursor);
-      if (block.Has(cursor, 2)) {
-        uint32_t units = block.Le16(cursor);
-        char text[16];
-        int length = 0;
-        for (uint32_t i = 0; i < units && length + 1 < static_cast<int>(sizeof text); ++i) {
-          uint16_t unit = block.Le16(cursor + 2 + 2 * i);
-          text[length++] = unit < 0x80 ? static_cast<char>(unit) : '?';
-        }
-        text[length] = 0;
-        if (block.Has(cursor + 2, 2 * units)) number = ParseDecimal(text);
-      }
+  uint32_t unitsAt, units;
+  if (FindStringEntry(loaded, id, &unitsAt, &units)) {
+    Bytes section = {loaded.bytes, loaded.size};
+    char text[16];
+    int length = 0;
+    for (uint32_t i = 0; i < units && length + 1 < static_cast<int>(sizeof text); ++i) {
+      uint16_t unit = section.Le16(unitsAt + 2 * i);
+      text[length++] = unit < 0x80 ? static_cast<char>(unit) : '?';
     }
+    text[length] = 0;
+    number = ParseDecimal(text);
   }
   ReleaseBlock(loaded.bytes);
   return number;
+}
+
+bool LocateStringEntry(const uint8_t* image, uint32_t bytes, uint16_t id, StringEntryPlace* place) {
+  ResourceSection loaded = {nullptr, 0, 0, 0};
+  if (!LoadResourceSection(ImageSource{kInvalidFile, image, bytes}, &loaded)) return false;
+  uint32_t unitsAt;
+  bool found = FindStringEntry(loaded, id, &unitsAt, &place->units);
+  place->fileOffset = loaded.fileOffset + unitsAt;
+  ReleaseBlock(loaded.bytes);
+  return found;
 }
 
 namespace {

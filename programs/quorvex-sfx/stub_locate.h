@@ -33,3 +33,11 @@ PlaceResult PlaceArchive(const char* path, bool archiveOnly);
 // String-table entry `id` of a Windows executable read as a decimal number
 // (ParseDecimal); -1 when the file has no such entry. Exposed for tests.
 int32_t RecordedNumber(SfxFile file, uint16_t id);
+
+// Where string-table entry `id` of a Windows executable held in memory keeps
+// its text: the file offset of its first UTF-16 unit, and its units.
+struct StringEntryPlace {
+  uint32_t fileOffset;
+  uint32_t units;
+};
+bool LocateStringEntry(const uint8_t* image, uint32_t bytes, uint16_t id, StringEntryPlace* place);
