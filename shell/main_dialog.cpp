@@ -25,7 +25,7 @@ char16_t gCurrentFolder[kPathUnits];
 // Exit taken while an extraction walk ran: whatever the walk did after, the
 // user stopped it.
 bool gStoppedDuringWalk;
-// The member the maker named could not be started after an extraction.
+// The member the maker named could not be started after the last extraction.
 bool gRunFailed;
 // The run check box's text: the member's stored path (at most 1,024 units,
 // kMakerOptionMaxUnits), each "&" doubled.
@@ -130,6 +130,8 @@ void EnableHeldControls(HWND dialog, BOOL enable) {
 // waiting for it. Unattended, the start waits for the dialog's end
 // (RunSelfExtractor).
 void OfferRunMember(HWND dialog) {
+  // The exit code tells of the last extraction and what came of it.
+  gRunFailed = false;
   if (SwitchGiven(SwitchSilent) || ExtractionExitCode() != ExitAllExtracted || !RunMemberPlaced() ||
       !IsChecked(dialog, IDC_RUN_AFTER))
     return;

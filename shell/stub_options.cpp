@@ -74,12 +74,16 @@ bool FolderUnder(const char16_t* rest, char16_t* base, char16_t* folder, int cap
   return AbsoluteFolder(rest, base, folder, capacity);
 }
 
-bool SameStoredPath(const char16_t* stored, const char16_t* named) {
-  for (;; ++stored, ++named) {
-    bool separators = IsPathSeparator(*stored) && IsPathSeparator(*named);
-    if (*stored != *named && !separators) return false;
-    if (*stored == 0) return true;
-  }
+namespace {
+
+// A placed member's path as IsRunMember forms it.
+char16_t gFormedName[kPathUnits];
+
+}  // namespace
+
+bool IsRunMember(const char16_t* storedName, const char16_t* run) {
+  gFormedName[0] = 0;
+  return AppendMemberPath(storedName, gFormedName, kPathUnits) && SameWide(gFormedName + 1, run);
 }
 
 void RunBoxText(const char16_t* member, char16_t* text, int capacity) {

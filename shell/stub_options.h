@@ -49,9 +49,10 @@ DestinationForm ClassifyDestination(const char16_t* text);
 // typed folder is (AbsoluteFolder). False when it does not fit.
 bool FolderUnder(const char16_t* rest, char16_t* base, char16_t* folder, int capacity);
 
-// The member's stored path and the path the run option names are the same
-// (unit for unit, "\" and "/" alike).
-bool SameStoredPath(const char16_t* stored, const char16_t* named);
+// The member of `storedName` is the one the run option names: its path as
+// the walk forms it under a folder with stored paths (AppendMemberPath),
+// without that folder, is `run`, unit for unit, as the maker checked it.
+bool IsRunMember(const char16_t* storedName, const char16_t* run);
 
 // The run check box's text: "&Run " and the member as stored, with "\"
 // separators and each "&" doubled so that it shows as itself. Cut where

@@ -75,7 +75,7 @@ void FormOptionFolder(char16_t* ownPath) {
 void ForgetPlacedRunMember() { gRunPath[0] = 0; }
 
 void NotePlacedMember(const char16_t* path) {
-  if (OptionGiven(OptionRun) && SameStoredPath(gSfx.member.name, OptionText(OptionRun))) {
+  if (OptionGiven(OptionRun) && IsRunMember(gSfx.member.name, OptionText(OptionRun))) {
     gRunPath[0] = 0;
     AppendWide(path, gRunPath, kPathUnits);
   }

@@ -163,13 +163,28 @@ TEST(StubOptions, RestJoinsItsFolder) {
   }
 }
 
-TEST(StubOptions, RunMemberMatchesItsStoredPath) {
-  EXPECT_TRUE(SameStoredPath(u"tool/setup.exe", u"tool\\setup.exe"));
-  EXPECT_TRUE(SameStoredPath(u"setup.exe", u"setup.exe"));
-  EXPECT_FALSE(SameStoredPath(u"Setup.exe", u"setup.exe"));
-  EXPECT_FALSE(SameStoredPath(u"tool/setup.exe", u"setup.exe"));
-  EXPECT_FALSE(SameStoredPath(u"setup.exe", u"setup.exe.bak"));
-  EXPECT_FALSE(SameStoredPath(u"setup.exe.bak", u"setup.exe"));
+// The maker names the member by the path the walk forms for it, which is
+// what quorvex-sfx list shows: the stored name's separators, "." parts and
+// trailing dots and spaces do not count, its case does.
+TEST(StubOptions, RunMemberIsKnownByItsFormedPath) {
+  struct Row {
+    const char16_t* stored;
+    const char16_t* run;
+    bool same;
+  };
+  const Row rows[] = {
+      {u"tool/setup.exe", u"tool\\setup.exe", true},
+      {u"tool\\setup.exe", u"tool\\setup.exe", true},
+      {u"./tool//setup.exe", u"tool\\setup.exe", true},
+      {u"\\tool\\setup.exe. ", u"tool\\setup.exe", true},
+      {u"setup.exe", u"setup.exe", true},
+      {u"Setup.exe", u"setup.exe", false},
+      {u"tool/setup.exe", u"setup.exe", false},
+      {u"setup.exe", u"tool\\setup.exe", false},
+      {u"setup.exe", u"setup.exe.bak", false},
+      {u"setup.exe.bak", u"setup.exe", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsRunMember(row.stored, row.run), row.same) << Shown(row.stored);
 }
 
 TEST(StubOptions, RunBoxTextShowsTheMemberAsStored) {

@@ -133,6 +133,7 @@ void CaseRun::NoteKnown(const std::string& relative) {
 }
 
 bool CaseRun::BuildProgram(std::string* exePath) {
+  if (case_.shape == Shape::Options) return MakeProgram(exePath);
   std::string stub;
   std::string stubPath =
       case_.shape == Shape::Made ? PathIn(data_, case_.archive) : PathIn(bin_, case_.program + ".exe");
@@ -142,17 +143,7 @@ bool CaseRun::BuildProgram(std::string* exePath) {
   }
   std::string bytes = stub;
   switch (case_.shape) {
-    case Shape::Bare: case Shape::Appended: case Shape::Made: break;
-    case Shape::Options: {
-      std::vector<std::string> options;
-      for (const std::string& option : case_.makeOptions) options.push_back(Expand(option));
-      std::string error;
-      if (!AddOptionsBlock(options, case_.program == "Merovin" ? 3 : 4, &bytes, &error)) {
-        Fail(error);
-        return false;
-      }
-      break;
-    }
+    case Shape::Bare: case Shape::Appended: case Shape::Made: case Shape::Options: break;
     case Shape::CutShort: bytes.resize(bytes.size() - static_cast<size_t>(case_.shapeBytes)); break;
     case Shape::PlusOne: bytes += static_cast<char>(case_.shapeBytes); break;
   }
@@ -162,9 +153,25 @@ bool CaseRun::BuildProgram(std::string* exePath) {
     Fail("cannot write " + *exePath);
     return false;
   }
-  bool appended = case_.shape == Shape::Appended || case_.shape == Shape::Options;
-  if (appended && !AppendWholeFile(*exePath, PathIn(data_, case_.archive))) {
+  if (case_.shape == Shape::Appended && !AppendWholeFile(*exePath, PathIn(data_, case_.archive))) {
     Fail("cannot append the archive " + case_.archive);
+    return false;
+  }
+  return true;
+}
+
+// Made once for the case, by the command the bin folder holds.
+bool CaseRun::MakeProgram(std::string* exePath) {
+  *exePath = PathIn(caseFolder_, case_.exeName);
+  if (IsFile(*exePath)) return true;
+  MakeFolders(exePath->substr(0, exePath->find_last_of('\\')));
+  std::vector<std::string> options;
+  for (const std::string& option : case_.makeOptions) options.push_back(Expand(option));
+  known_.insert("make.txt");
+  std::string error;
+  if (!MakeWithOptions(PathIn(bin_, "quorvex-sfx.exe"), PathIn(data_, case_.archive), *exePath, options,
+                       PathIn(caseFolder_, "make.txt"), &error)) {
+    Fail(error);
     return false;
   }
   return true;

@@ -38,6 +38,7 @@ class CaseRun {
   // A path the steps named, with its folders: the tree check expects it.
   void NoteKnown(const std::string& relative);
   bool BuildProgram(std::string* exePath);
+  bool MakeProgram(std::string* exePath);
   HWND Control(int id) const { return GetDlgItem(program_.MainWindow(), id); }
   void Fail(const std::string& what) { failures_.Add(what); }
 

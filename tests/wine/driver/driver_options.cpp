@@ -1,69 +1,75 @@
 #include "driver_options.h"
 
+#include <windows.h>
+
+#include <algorithm>
+
+#include "driver_files.h"
 #include "driver_text.h"
 
 namespace sfxdriver {
 
 namespace {
 
-const char* const kOptionNames[] = {"--title", "--dest", "--run", "--run-args"};
-const int kOptions = 4;
-
-void PutLe16(std::string& bytes, unsigned value) {
-  bytes += static_cast<char>(value & 0xFF);
-  bytes += static_cast<char>((value >> 8) & 0xFF);
-}
-
-// A string table entry as the resource holds it: its length in UTF-16
-// units, then the units.
-std::string Entry(const std::string& text) {
-  std::string bytes;
-  PutLe16(bytes, static_cast<unsigned>(text.size()));
-  for (char c : text) PutLe16(bytes, static_cast<unsigned char>(c));
-  return bytes;
+// In quotes; a quote inside, and the backslashes before a quote or the
+// closing one, escaped by backslashes.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t unit : argument) {
+    if (unit == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(unit == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += unit;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
 }
 
 }  // namespace
 
-bool AddOptionsBlock(const std::vector<std::string>& makeOptions, int stubLengthId, std::string* stub,
-                     std::string* error) {
-  std::wstring texts[kOptions];
-  for (size_t i = 0; i < makeOptions.size(); i += 2) {
-    int option = 0;
-    while (option < kOptions && makeOptions[i] != kOptionNames[option]) ++option;
-    if (option == kOptions || i + 1 >= makeOptions.size()) {
-      *error = "no value or no such option: " + makeOptions[i];
-      return false;
-    }
-    texts[option] = Wide(makeOptions[i + 1]);
-  }
-  std::string block;
-  for (const std::wstring& text : texts)
-    for (wchar_t unit : text) PutLe16(block, unit);
-  for (const std::wstring& text : texts) PutLe16(block, static_cast<unsigned>(text.size()));
-  unsigned blockBytes = static_cast<unsigned>(block.size() + 8);
-  PutLe16(block, blockBytes & 0xFFFF);
-  PutLe16(block, blockBytes >> 16);
-  block += "SFXO";
-
-  // Entries 1 and 2 are carried as shipped; the stub's length follows them
-  // at entry 3 (Merovin) or after entry 3 at 4 (Poradex).
-  std::string length = std::to_string(stub->size());
-  std::string shipped = Entry("27136") + Entry("28672");
-  size_t at = stub->find(shipped + (stubLengthId == 3 ? Entry(length) : Entry("27136") + Entry(length)));
-  if (at == std::string::npos) {
-    *error = "the stub's length " + length + " is not in its string table";
+bool MakeWithOptions(const std::string& command, const std::string& archive, const std::string& exe,
+                     const std::vector<std::string>& options, const std::string& logFile, std::string* error) {
+  std::vector<std::string> arguments = {"make", archive, "-o", exe};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  std::wstring line = Quoted(Wide(command));
+  for (const std::string& argument : arguments) line += L" " + Quoted(Wide(argument));
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE log = CreateFileW(Wide(logFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (log == INVALID_HANDLE_VALUE) {
+    *error = "cannot create " + logFile;
     return false;
   }
-  at += shipped.size() + (stubLengthId == 3 ? 0 : Entry("27136").size());
-  std::string moved = std::to_string(stub->size() + block.size());
-  if (moved.size() != length.size()) {
-    *error = "the length " + moved + " is wider than the stub's " + length;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = log;
+  startup.hStdError = log;
+  PROCESS_INFORMATION process = {};
+  BOOL started = CreateProcessW(Wide(command).c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                &startup, &process);
+  CloseHandle(log);
+  if (!started) {
+    *error = "cannot start " + command + ": error " + std::to_string(GetLastError());
     return false;
   }
-  stub->replace(at, Entry(moved).size(), Entry(moved));
-  *stub += block;
-  return true;
+  DWORD status = 99;
+  if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // With --force make writes a file whose member would fail, and says so
+  // with status 1.
+  bool forced = std::find(options.begin(), options.end(), "--force") != options.end();
+  if ((status == 0 || (forced && status == 1)) && IsFile(exe)) return true;
+  std::string printed;
+  ReadWholeFile(logFile, &printed);
+  *error = "quorvex-sfx make ended with status " + std::to_string(status) + ": " + Shown(printed);
+  return false;
 }
 
 }  // namespace sfxdriver

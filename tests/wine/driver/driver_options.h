@@ -1,18 +1,17 @@
-// The maker's options block (shell/maker_options.h) laid out by the driver
-// from quorvex-sfx make's options, for files with options the driver puts
-// together itself.
+// Self-extractors with the maker's options, made for a case by
+// quorvex-sfx.exe make itself.
 #pragma once
 #include <string>
 #include <vector>
 
 namespace sfxdriver {
 
-// Appends to `stub` the block of `makeOptions` (pairs of "--title",
-// "--dest", "--run" or "--run-args" and a value, in UTF-8), and sets the
-// length in the stub's string table entry `stubLengthId` to the archive's
-// start behind the block. False, with `error` saying why, when an option is
-// unknown or the entry is not found or would change its width.
-bool AddOptionsBlock(const std::vector<std::string>& makeOptions, int stubLengthId, std::string* stub,
-                     std::string* error);
+// Runs `command` (quorvex-sfx.exe) as "make ARCHIVE -o EXE OPTIONS...",
+// each argument quoted as the C runtime splits a command line, its output
+// into `logFile`. False, with `error` saying why and what it printed, unless
+// it has written EXE and ends with status 0 (1 with --force, a member that
+// would fail written all the same).
+bool MakeWithOptions(const std::string& command, const std::string& archive, const std::string& exe,
+                     const std::vector<std::string>& options, const std::string& logFile, std::string* error);
 
 }  // namespace sfxdriver

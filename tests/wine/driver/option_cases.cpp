@@ -1,9 +1,8 @@
 // The maker's options: the caption, the destination by each of its forms,
 // /D= over it, and the member started after the extraction, with its
 // arguments, from the destination; waited for under /S, whose exit code is
-// then the program's. The files are put together from the stub, the block
-// and archives that hold the test program tools/marker.exe
-// (tests/wine/options).
+// then the program's. The files are made by quorvex-sfx.exe make from
+// archives that hold the test program tools/marker.exe (tests/wine/options).
 #include <utility>
 
 #include "case_tables.h"
@@ -119,8 +118,9 @@ std::vector<Case> OptionCases() {
   cases.push_back(Merovin("run-skipped-member-still-runs", with(run, {"--run-args", "exit=7"}),
                           Then({Unattended("/S /NORUN", kExitAll, kPassed), Unattended("/S", 7, "0 extracted, 2 skipped")},
                                Then(RunWritten("", true), {Marker(kMarker, MarkerText("\"$OUT\\tools\\marker.exe\" exit=7", "$OUT"))}))));
-  // A member that failed: nothing is started, though the run member is there.
-  cases.push_back(Options("Merovin", "no-run-after-failed-member", "options/run-damaged.arj", run,
+  // A member that failed: nothing is started, though the run member is there
+  // (made all the same: make itself would refuse the damaged member).
+  cases.push_back(Options("Merovin", "no-run-after-failed-member", "options/run-damaged.arj", with(run, {"--force"}),
                           {Unattended("/S", kExitFailed, kFailed),
                            Written("tools/marker.exe", "src:options/tools/marker.exe", kSummer),
                            Absent("$OUT\\tools\\marker.txt")}));

@@ -17,8 +17,8 @@ enum class Shape {
   CutShort,  // the stub without its last `shapeBytes` bytes, nothing appended
   PlusOne,   // the stub followed by one byte of value `shapeBytes`
   Made,      // `archive` is a whole self-extractor, made by quorvex-sfx
-  // The stub, the maker's options block of `makeOptions` and `archive`, as
-  // quorvex-sfx make writes them (driver_options.h).
+  // Made from `archive` by quorvex-sfx.exe make with `makeOptions`
+  // (driver_options.h), once for the case.
   Options,
 };
 
@@ -143,7 +143,7 @@ struct Case {
   // gigabytes, which no later step reads).
   bool removeAfter = false;
   // Shape::Options: quorvex-sfx make's options and their values
-  // ({"--title", "Setup", "--dest", "$OUT\\x"}), values expanded.
+  // ({"--title", "Setup", "--dest", "$OUT\\x"}), each expanded.
   std::vector<std::string> makeOptions;
 };
 
