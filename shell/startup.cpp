@@ -79,7 +79,9 @@ void RunSelfExtractor(const FormatHooks* hooks) {
     FormOptionFolder(ownPath);
     DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"MainDialog", nullptr, MainDialogProc, 0);
     exitCode = MainDialogExitCode();
-    // Unattended, the program waits for the member it starts and ends as it did.
+    // Unattended, the program waits for the member it starts and ends as it
+    // did; only once its dialog has gone, since a window that answered no
+    // messages meanwhile would hold up a program sending to every window.
     if (exitCode == ExitAllExtracted && SwitchGiven(SwitchSilent) && !SwitchGiven(SwitchNoRun) && RunMemberPlaced())
       exitCode = RunPlacedMember(true);
   }
