@@ -40,8 +40,8 @@ struct DestinationForm {
 
 // The form of a destination text. Names are read in any case; a name must
 // end the text or be followed by a separator. Nothing is expanded but the
-// four names: "%PATH%\x" and a folder on a drive's root without its drive
-// ("\x", "C:x") are unknown.
+// four names: "%PATH%\x" is unknown, and so are "\x" (on the root of
+// whichever drive is current) and "C:x" (below that drive's current folder).
 DestinationForm ClassifyDestination(const char16_t* text);
 
 // `rest` below `base`, an absolute folder as the system gives it, with or
