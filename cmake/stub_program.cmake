@@ -24,6 +24,38 @@ set(SFX_STUB_LINK_OPTIONS -nostdlib -nostartfiles -Wl,-e,_SfxEntry -mwindows -s
     -Wl,--gc-sections -static -flto -Os -Wl,-T,${SFX_STUB_SECTIONS})
 set(SFX_STUB_LIBRARIES -lkernel32 -luser32 -lgcc)
 
+# The stubs' code pushes the arguments of its calls, as the system's own
+# 32-bit code does, where GCC's default for this target stores them into an
+# area each prologue reserves: far fewer bytes a call. GCC keeps the stored
+# form while it probes large stack frames (a probe must cover the arguments
+# too), so the stubs' code does without probes: each of its functions, what
+# it pushes included, must use less stack than one page, so that none can
+# step over the guard page below the stack into unmapped memory. The
+# compiler refuses any function that might use more, or that allocates on
+# the stack at run time, when it compiles the objects (which the other
+# Windows programs link as they are) and again after inlining across files
+# at the stubs' link.
+set(SFX_STUB_STACK_LIMIT -Werror=stack-usage=4000)
+set(SFX_STUB_CODE_OPTIONS -mno-stack-arg-probe -mno-accumulate-outgoing-args ${SFX_STUB_STACK_LIMIT})
+list(APPEND SFX_STUB_LINK_OPTIONS ${SFX_STUB_STACK_LIMIT})
+
+# The stub targets and every library they link, however deep.
+function(sfx_stub_code_options)
+  set(queue ${ARGN})
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue target)
+    if(TARGET ${target} AND NOT target IN_LIST seen)
+      list(APPEND seen ${target})
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${SFX_STUB_CODE_OPTIONS}>)
+      get_target_property(linked ${target} LINK_LIBRARIES)
+      if(linked)
+        list(APPEND queue ${linked})
+      endif()
+    endif()
+  endwhile()
+endfunction()
+
 # sfx_add_stub(Merovin merovin merovin_hooks 27136)
 function(sfx_add_stub name folder hooks shipped_length)
   set(source_dir ${PROJECT_SOURCE_DIR}/programs/${folder})
@@ -71,6 +103,7 @@ function(sfx_add_stub name folder hooks shipped_length)
   set_source_files_properties(${work}/final/stub.rc PROPERTIES
     OBJECT_DEPENDS "${work}/final/stub_length.h;${source_dir}/${folder}.rc;${PROJECT_SOURCE_DIR}/shell/sfx_dialogs.rc;${PROJECT_SOURCE_DIR}/shell/control_ids.h;${PROJECT_SOURCE_DIR}/shell/sfx.manifest;${CMAKE_BINARY_DIR}/resources/sfx_icon.ico")
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  sfx_stub_code_options(${name}_unsized ${name})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${SFX_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/pe_headers.py $<TARGET_FILE:${name}>
     COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:${name}> -DHEADER=${work}/final/stub_length.h
