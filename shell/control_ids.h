@@ -14,6 +14,7 @@
 #define IDC_SKIP 502
 #define IDC_CONFIRM 503
 #define IDC_STATUS 601
+#define IDC_RUN_AFTER 701
 
 // The overwrite question.
 #define IDC_PROMPT_TEXT 101

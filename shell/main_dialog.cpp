@@ -2,6 +2,7 @@
 // overwrite policy and selection buttons. Its state lives in the controls
 // and in gSfx.
 #include "sfx_windows.h"
+#include "stub_options.h"
 #include "switches.h"
 
 namespace {
@@ -24,6 +25,11 @@ char16_t gCurrentFolder[kPathUnits];
 // Exit taken while an extraction walk ran: whatever the walk did after, the
 // user stopped it.
 bool gStoppedDuringWalk;
+// The member the maker named could not be started after the last extraction.
+bool gRunFailed;
+// The run check box's text: the member's stored path (at most 1,024 units,
+// kMakerOptionMaxUnits), each "&" doubled.
+char16_t gRunBoxText[2 * 1024 + 8];
 
 // The current folder at whatever length it has; empty when the system
 // cannot say.
@@ -52,6 +58,22 @@ char16_t* TypedFolder(HWND dialog) {
   return typed;
 }
 
+// The maker's caption, folder and member to run, each when given; the run
+// check box shows only then.
+void ApplyMakerOptions(HWND dialog) {
+  if (OptionGiven(OptionTitle))
+    SendMessageW(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(OptionText(OptionTitle)));
+  if (gOptionFolder[0] != 0)
+    SendMessageW(Control(dialog, IDC_EXTRACT_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gOptionFolder));
+  if (OptionGiven(OptionRun)) {
+    HWND box = Control(dialog, IDC_RUN_AFTER);
+    RunBoxText(OptionText(OptionRun), gRunBoxText, sizeof gRunBoxText / 2);
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gRunBoxText));
+    SetCheck(dialog, IDC_RUN_AFTER, BST_CHECKED);
+    SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+}
+
 // /D= and /O preset the dialog as a user would; under /S the extraction
 // starts as soon as the dialog's loop runs, in a dialog that is never shown.
 void ApplySwitches(HWND dialog) {
@@ -69,6 +91,7 @@ void ApplySwitches(HWND dialog) {
   } else if (SwitchGiven(SwitchSilent)) {
     gSfx.overwriteMode = SkipExisting;
   }
+  if (SwitchGiven(SwitchNoRun)) SetCheck(dialog, IDC_RUN_AFTER, BST_UNCHECKED);
   if (SwitchGiven(SwitchSilent)) PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -81,6 +104,7 @@ void InitMainDialog(HWND dialog) {
   SetFocus(box);
   SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // as long as the system's paths
   FolderFromCurrentDirectory(dialog);
+  ApplyMakerOptions(dialog);
   SendMessageW(box, EM_SETSEL, 0, -1);
   SetCheck(dialog, IDC_SELECT_ALL, BST_CHECKED);
   SetCheck(dialog, IDC_CONFIRM, BST_CHECKED);
@@ -101,6 +125,20 @@ void EnableHeldControls(HWND dialog, BOOL enable) {
   for (int id : kHeldDuringExtraction) EnableWindow(Control(dialog, id), enable);
 }
 
+// In the dialog, the member the maker named starts once every selected
+// member is there, the run member among them, and the program ends without
+// waiting for it. Unattended, the start waits for the dialog's end
+// (RunSelfExtractor).
+void OfferRunMember(HWND dialog) {
+  // The exit code tells of the last extraction and what came of it.
+  gRunFailed = false;
+  if (SwitchGiven(SwitchSilent) || ExtractionExitCode() != ExitAllExtracted || !RunMemberPlaced() ||
+      !IsChecked(dialog, IDC_RUN_AFTER))
+    return;
+  gRunFailed = RunPlacedMember(false) != ExitAllExtracted;
+  if (!gRunFailed) EndProgram(ExitAllExtracted);
+}
+
 void OnExtract(HWND dialog) {
   char16_t* typed = TypedFolder(dialog);
   if (typed[0] == 0) FolderFromCurrentDirectory(dialog);
@@ -112,9 +150,11 @@ void OnExtract(HWND dialog) {
   // A disabled control loses the focus; it gets it back afterwards.
   HWND focus = GetFocus();
   EnableHeldControls(dialog, FALSE);
+  ForgetPlacedRunMember();
   WalkArchive(dialog, false);
   EnableHeldControls(dialog, TRUE);
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
+  OfferRunMember(dialog);
 }
 
 void OnStoredPaths(HWND dialog) {
@@ -171,7 +211,8 @@ INT_PTR OnMainCommand(HWND dialog, int id) {
 }  // namespace
 
 uint8_t MainDialogExitCode() {
-  return gStoppedDuringWalk ? static_cast<uint8_t>(ExitStoppedByUser) : ExtractionExitCode();
+  if (gStoppedDuringWalk) return ExitStoppedByUser;
+  return gRunFailed ? static_cast<uint8_t>(ExitMemberFailed) : ExtractionExitCode();
 }
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

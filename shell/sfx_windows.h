@@ -82,7 +82,7 @@ void ShowRefusedMember(const char16_t* path);
 void RequestStopOfMember();
 // Ends the program at Exit. The dialog is not hidden first: under Wine on a
 // display without a window manager, hiding a window waits 2 s for one.
-void EndProgram(uint8_t exitCode);
+void EndProgram(uint32_t exitCode);
 // The program ends here when Exit was taken while the walk ran.
 void EndProgramAfterWalk();
 // Between the folders CreateFolders makes: the dialog served on the clock of

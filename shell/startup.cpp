@@ -1,6 +1,7 @@
 // From the program's entry to its end: open the own executable, build the
 // checksum table, find the appended archive and run the main dialog.
 #include "sfx_windows.h"
+#include "stub_options.h"
 #include "switches.h"
 
 int64_t LocateArchive() {
@@ -65,24 +66,31 @@ void RunSelfExtractor(const FormatHooks* hooks) {
     ShowNameMessage(ownPath, "Couldn't open...");
     ExitProcess(ExitArchiveUnusable);
   }
-  ReleaseBlock(ownPath);
 
   gSfx.checksumTable = AllocateBlock(hooks->checksumTableBytes);
   hooks->BuildChecksumTable(gSfx.checksumTable);
 
   gSfx.archiveStart = LocateArchive();
-  uint8_t exitCode = ExitArchiveUnusable;
+  uint32_t exitCode = ExitArchiveUnusable;
   if (gSfx.archiveStart == 0) {
     ShowMessage(hooks->noArchiveMessage, hooks->noArchiveCaption);
   } else {
+    LoadMakerOptions(gSfx.archiveFile, gSfx.archiveStart);
+    FormOptionFolder(ownPath);
     DialogBoxParamW(static_cast<HINSTANCE>(gSfx.instance), L"MainDialog", nullptr, MainDialogProc, 0);
     exitCode = MainDialogExitCode();
+    // Unattended, the program waits for the member it starts and ends as it
+    // did; only once its dialog has gone, since a window that answered no
+    // messages meanwhile would hold up a program sending to every window.
+    if (exitCode == ExitAllExtracted && SwitchGiven(SwitchSilent) && !SwitchGiven(SwitchNoRun) && RunMemberPlaced())
+      exitCode = RunPlacedMember(true);
   }
+  ReleaseBlock(ownPath);
 
   EndProgram(exitCode);
 }
 
-void EndProgram(uint8_t exitCode) {
+void EndProgram(uint32_t exitCode) {
   if (!CloseFileHandle(gSfx.archiveFile)) ShowMessage("Error closing file", "Error");
   ReleaseBlock(gSfx.checksumTable);
   ExitProcess(exitCode);

@@ -4,6 +4,7 @@
 #include "walk_engine.h"
 #include "walk_report.h"
 #include "standard_error.h"
+#include "stub_options.h"
 #include "switches.h"
 
 namespace {
@@ -220,6 +221,7 @@ MemberStep FinishMember(DecodeStatus outcome) {
   if (!ReplaceTargetWithTemporary(gPath)) return FailMember(FailCouldNotOpen);
   UnselectFoundEntry();
   NoteExtracted();
+  NotePlacedMember(gPath);
   return StepNextMember;
 }
 
@@ -260,6 +262,7 @@ MemberStep ExtractMember(const MemberPlan& plan) {
     if (!MayOverwrite()) {
       UnselectFoundEntry();
       NoteSkipped();
+      NotePlacedMember(gPath);
       return StepNextMember;
     }
   } else if (!MakeMemberFolder()) {

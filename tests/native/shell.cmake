@@ -3,7 +3,7 @@
 sfx_native_test(shell_tests
   SOURCES shell_path_text_test.cpp shell_member_io_test.cpp shell_crc_fold_test.cpp shell_member_name_test.cpp
           shell_dos_stamp_test.cpp shell_walk_report_test.cpp
-          shell_switches_test.cpp shell_maker_options_test.cpp
+          shell_switches_test.cpp shell_maker_options_test.cpp shell_stub_options_test.cpp
   LIBS merovin_hooks poradex_hooks sfx_native_walk arj_fixture)
 
 # A stop asked for during a member, over the real archivers' archives that

@@ -393,6 +393,11 @@ int CheckAtDpi(const std::string& program, int dpi, const std::string& work) {
   HWND dialog = WaitForWindow(process, kMainCaption);
   check::Topic() = "main dialog";
   if (!CHECK(dialog != nullptr && GetDlgItem(dialog, IDC_MEMBER_LIST) != nullptr)) return EndProgram(process, dialog);
+  // The run check box, hidden in a file without the maker's options, shown
+  // as a file made with --run shows it, for a member of a common length.
+  HWND runBox = GetDlgItem(dialog, IDC_RUN_AFTER);
+  SendMessageW(runBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"&Run Setup\\setup.exe"));
+  ShowWindow(runBox, SW_SHOWNA);
   CheckDialog(dialog, "main dialog", program, L"MAINDIALOG", dpi);
   CheckVisualStyles(process);
   HoldForScreenshot(work, "main");

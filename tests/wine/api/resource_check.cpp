@@ -44,6 +44,8 @@ const std::vector<DialogRow>& ExpectedDialogs() {
        {
            {IDC_EXTRACT_PATH, "edit", "", 62, 12, 207, 12, 0x50800080},
            {IDC_STORED_PATHS, "button", "Use S&tored Paths", 97, 25, 80, 15, 0x50010003},
+           // Hidden unless the maker named a member to run; its text is set then.
+           {IDC_RUN_AFTER, "button", "", 180, 25, 90, 15, 0x40010003},
            {IDC_MEMBER_LIST, "listbox", "", 13, 44, 257, 77, 0x50B1008B},
            {-1, "button", "Existing File(s)", 15, 125, 122, 58, 0x50000007},
            {IDC_CONFIRM, "button", "&Confirm before overwriting", 23, 138, 110, 9, 0x50010009},

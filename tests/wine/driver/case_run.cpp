@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver_files.h"
+#include "driver_options.h"
 #include "driver_text.h"
 
 namespace sfxdriver {
@@ -69,7 +70,7 @@ void CaseRun::RunStep(const Step& step) {
     case Act::Exit: DoExit(step); break;
     case Act::CloseBox: DoCloseBox(step); break;
     case Act::Ended: program_.ExpectEnd("waiting for the end", step.exitCode); break;
-    case Act::Written: DoWritten(Deep(step.path), Expand(step.source), step.stamp); break;
+    case Act::Written: DoWritten(Expand(step.path), Expand(step.source), step.stamp); break;
     case Act::Absent: DoAbsent(step); break;
     case Act::Unattended: DoUnattended(step); break;
     case Act::Untouched: DoUntouched(step); break;
@@ -89,6 +90,11 @@ void CaseRun::RunStep(const Step& step) {
     case Act::PostNow: PostWayOut(step.way); break;
     case Act::Timed: DoTimed(step); break;
     case Act::CrossCheck: DoCrossCheck(step); break;
+    case Act::Caption: ExpectText(program_.MainWindow(), step.text, "caption"); break;
+    case Act::ControlText: ExpectText(Control(step.control), Expand(step.text), "control text"); break;
+    case Act::Marker: DoMarker(step); break;
+    case Act::Clear: RemoveTree(Expand(step.path)); break;
+    case Act::ExtractToEnd: DoExtractToEnd(step); break;
   }
 }
 
@@ -96,6 +102,7 @@ std::string CaseRun::Expand(const std::string& text) const {
   std::string expanded = Replace(
       Replace(Replace(Replace(Deep(text), "$OUTSLASH", Replace(out_, "\\", "/")), "$OUT", out_), "$CASE", caseFolder_),
       "$DRIVE", drive_);
+  expanded = Replace(Replace(expanded, "$TEMP", TempFolder()), "$LOCALAPPDATA", LocalAppDataFolder());
   return Replace(expanded, "$DISKFULL", SystemReason(ERROR_DISK_FULL));
 }
 
@@ -127,6 +134,7 @@ void CaseRun::NoteKnown(const std::string& relative) {
 }
 
 bool CaseRun::BuildProgram(std::string* exePath) {
+  if (case_.shape == Shape::Options) return MakeProgram(exePath);
   std::string stub;
   std::string stubPath =
       case_.shape == Shape::Made ? PathIn(data_, case_.archive) : PathIn(bin_, case_.program + ".exe");
@@ -136,7 +144,7 @@ bool CaseRun::BuildProgram(std::string* exePath) {
   }
   std::string bytes = stub;
   switch (case_.shape) {
-    case Shape::Bare: case Shape::Appended: case Shape::Made: break;
+    case Shape::Bare: case Shape::Appended: case Shape::Made: case Shape::Options: break;
     case Shape::CutShort: bytes.resize(bytes.size() - static_cast<size_t>(case_.shapeBytes)); break;
     case Shape::PlusOne: bytes += static_cast<char>(case_.shapeBytes); break;
   }
@@ -148,6 +156,23 @@ bool CaseRun::BuildProgram(std::string* exePath) {
   }
   if (case_.shape == Shape::Appended && !AppendWholeFile(*exePath, PathIn(data_, case_.archive))) {
     Fail("cannot append the archive " + case_.archive);
+    return false;
+  }
+  return true;
+}
+
+// Made once for the case, by the command the bin folder holds.
+bool CaseRun::MakeProgram(std::string* exePath) {
+  *exePath = PathIn(caseFolder_, case_.exeName);
+  if (IsFile(*exePath)) return true;
+  MakeFolders(exePath->substr(0, exePath->find_last_of('\\')));
+  std::vector<std::string> options;
+  for (const std::string& option : case_.makeOptions) options.push_back(Expand(option));
+  known_.insert("make.txt");
+  std::string error;
+  if (!MakeWithOptions(PathIn(bin_, "quorvex-sfx.exe"), PathIn(data_, case_.archive), *exePath, options,
+                       PathIn(caseFolder_, "make.txt"), &error)) {
+    Fail(error);
     return false;
   }
   return true;

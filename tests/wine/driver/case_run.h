@@ -38,6 +38,7 @@ class CaseRun {
   // A path the steps named, with its folders: the tree check expects it.
   void NoteKnown(const std::string& relative);
   bool BuildProgram(std::string* exePath);
+  bool MakeProgram(std::string* exePath);
   HWND Control(int id) const { return GetDlgItem(program_.MainWindow(), id); }
   void Fail(const std::string& what) { failures_.Add(what); }
 
@@ -55,6 +56,7 @@ class CaseRun {
   void DoClick(const Step& step);
   void DoClickNow(const Step& step);
   void DoExtract();
+  void DoExtractToEnd(const Step& step);
   void DoKey(const Step& step);
   void DoSetFolder(const Step& step);
   void DoSetSel(const Step& step);
@@ -88,6 +90,10 @@ class CaseRun {
   void CheckTree();
 
   void DoCrossCheck(const Step& step);
+  void DoMarker(const Step& step);
+  // A step's file: under the output folder, or an absolute path as
+  // Expand gave it.
+  std::string FilePath(const std::string& path) const;
 
   const Case& case_;
   std::string bin_, data_, caseFolder_, out_;

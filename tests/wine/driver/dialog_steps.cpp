@@ -136,6 +136,7 @@ void CaseRun::DoListCount(const Step& step) {
 // Tokens: paths:on | paths:off (enabled) | paths:disabled (unchecked and
 // disabled); policy:confirm|overwrite|skip (exactly that radio checked);
 // select:all|none; controls:held|enabled (what an extraction walk holds);
+// run:hidden|on|off (the check box of the member the maker named to run);
 // focus:folder (the caret is in the folder text, all of it selected).
 void CaseRun::DoState(const Step& step) {
   if (!step.whileOpen && !program_.SettleTo(Now::Idle, "about to read the dialog's state")) return;
@@ -147,6 +148,7 @@ void CaseRun::DoState(const Step& step) {
     else if (token.rfind("policy:", 0) == 0) actual = "policy:" + view_.PolicyState(dialog);
     else if (token.rfind("select:", 0) == 0) actual = "select:" + view_.SelectionState(dialog);
     else if (token.rfind("controls:", 0) == 0) actual = "controls:" + view_.HeldControlsState(dialog);
+    else if (token.rfind("run:", 0) == 0) actual = "run:" + view_.RunBoxState(dialog);
     else if (token == "focus:folder") {
       GUITHREADINFO info = {};
       info.cbSize = sizeof info;
@@ -196,6 +198,13 @@ void CaseRun::DoExtract() {
   extractSeconds = (GetTickCount() - started) / 1000.0;
   if (now == Now::TimedOut) Fail("timed out during the extraction");
   if (now == Now::Exited) Fail("the program ended during the extraction");
+}
+
+void CaseRun::DoExtractToEnd(const Step& step) {
+  if (!program_.SettleTo(Now::Idle, "about to press Extract")) return;
+  extractPressed_ = true;
+  program_.StartCommand(Control(IDOK), BM_CLICK);
+  program_.ExpectEnd("after the extraction", step.exitCode);
 }
 
 // A key goes through the dialog's own message loop, so there is no sent

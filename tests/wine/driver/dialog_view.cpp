@@ -82,6 +82,12 @@ std::string DialogView::StoredPathsState(HWND dialog) {
   return !enabled ? (checked ? "disabled-but-checked" : "disabled") : (checked ? "on" : "off");
 }
 
+std::string DialogView::RunBoxState(HWND dialog) {
+  HWND box = GetDlgItem(dialog, IDC_RUN_AFTER);
+  if (box == nullptr || !(GetWindowLongW(box, GWL_STYLE) & WS_VISIBLE)) return "hidden";
+  return Checked(dialog, IDC_RUN_AFTER) ? "on" : "off";
+}
+
 std::string DialogView::PolicyState(HWND dialog) {
   std::vector<std::string> checked;
   if (Checked(dialog, IDC_CONFIRM)) checked.push_back("confirm");

@@ -47,6 +47,8 @@ class DialogView {
   std::string PolicyState(HWND dialog);
   std::string SelectionState(HWND dialog);
   std::string HeldControlsState(HWND dialog);
+  // "hidden", or "on" or "off" for the run check box.
+  std::string RunBoxState(HWND dialog);
 
  private:
   Failures& failures_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <shlobj.h>
+
 #include "driver_text.h"
 
 namespace sfxdriver {
@@ -264,6 +266,30 @@ FILETIME SeedTime() {
   FILETIME time;
   SystemTimeToFileTime(&s, &time);
   return time;
+}
+
+namespace {
+
+std::string WithoutTrailingSeparator(std::string folder) {
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string TempFolder() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  DWORD units = GetTempPathW(MAX_PATH + 1, folder);
+  return WithoutTrailingSeparator(Utf8(std::wstring(folder, units <= MAX_PATH ? units : 0)));
+}
+
+std::string LocalAppDataFolder() {
+  static const GUID kLocalAppData = {0xF1B32785, 0x6FBA, 0x4FCF, {0x9D, 0x55, 0x7B, 0x8E, 0x7F, 0x15, 0x70, 0x91}};
+  wchar_t* found = nullptr;
+  std::string folder;
+  if (SHGetKnownFolderPath(kLocalAppData, 0, nullptr, &found) == S_OK) folder = Utf8(found);
+  CoTaskMemFree(found);
+  return WithoutTrailingSeparator(folder);
 }
 
 }  // namespace sfxdriver

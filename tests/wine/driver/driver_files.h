@@ -28,6 +28,10 @@ void ListTree(const std::string& folder, const std::string& prefix, std::vector<
               std::vector<bool>* isFolder);
 void RemoveTree(const std::string& folder);
 std::string SystemReason(DWORD error);
+// The folders the self-extractors' destinations may name, without a
+// trailing separator.
+std::string TempFolder();
+std::string LocalAppDataFolder();
 
 bool UtcFileTime(const std::string& text, FILETIME* utc);
 void LoadZoneTimes(const std::string& dataFolder);

@@ -48,9 +48,13 @@ bool CaseRun::SourceBytes(const std::string& source, std::string* bytes) {
   return false;
 }
 
+std::string CaseRun::FilePath(const std::string& path) const {
+  return path.size() > 2 && path[1] == ':' ? path : PathIn(out_, path);
+}
+
 void CaseRun::DoWritten(const std::string& relative, const std::string& source, const std::string& stamp) {
-  NoteKnown(relative);
-  std::string path = PathIn(out_, relative);
+  std::string path = FilePath(relative);
+  if (path != relative) NoteKnown(relative);
   if (!IsFile(path)) return Fail("file " + relative + " was not written");
   CheckTimes(relative, stamp);
   std::string want, have;
@@ -64,10 +68,14 @@ void CaseRun::DoWritten(const std::string& relative, const std::string& source, 
 }
 
 // The file's times against a stamp: one stamp for the last-write and
-// last-access times, or "times:WRITE|ACCESS" in UTC for each. Creation
+// last-access times, or "times:WRITE|ACCESS" in UTC for each; "run:" and a
+// stamp for the last-write time alone. Creation
 // times go unchecked: Wine keeps none on a Unix file system (it reads back
 // the last-write time).
-void CaseRun::CheckTimes(const std::string& relative, const std::string& stamp) {
+void CaseRun::CheckTimes(const std::string& relative, const std::string& givenStamp) {
+  // "run:" before a stamp: the file was run since, which set its last-access time.
+  bool run = givenStamp.rfind("run:", 0) == 0;
+  std::string stamp = run ? givenStamp.substr(4) : givenStamp;
   std::vector<std::string> two = Split(stamp.rfind("times:", 0) == 0 ? stamp.substr(6) : std::string(), '|');
   FILETIME written, accessed;
   bool expected = two.size() == 2 ? UtcFileTime(two[0], &written) && UtcFileTime(two[1], &accessed)
@@ -75,11 +83,11 @@ void CaseRun::CheckTimes(const std::string& relative, const std::string& stamp) 
   if (!expected) return Fail("bad stamp " + stamp + " (a DOS stamp must be in the data folder's zone_times.txt)");
   if (two.size() != 2) accessed = written;
   FILETIME lastWrite, lastAccess;
-  if (!ReadFileTimes(PathIn(out_, relative), &lastWrite, &lastAccess))
+  if (!ReadFileTimes(FilePath(relative), &lastWrite, &lastAccess))
     return Fail("cannot read the times of " + relative);
   if (!SameTime(lastWrite, written))
     Fail(relative + ": last-write time " + TimeText(lastWrite) + ", expected " + TimeText(written));
-  if (!SameTime(lastAccess, accessed))
+  if (!run && !SameTime(lastAccess, accessed))
     Fail(relative + ": last-access time " + TimeText(lastAccess) + ", expected " + TimeText(accessed));
 }
 
@@ -164,6 +172,17 @@ void CaseRun::DoDrop(const Step& step) {
 void CaseRun::DoFolder(const Step& step) {
   NoteKnown(Deep(step.path));
   if (!IsFolder(PathIn(out_, Deep(step.path)))) Fail("folder " + step.path + " does not exist");
+}
+
+// The program that wrote it may still run: the self-extractor does not
+// wait for it in the dialog.
+void CaseRun::DoMarker(const Step& step) {
+  std::string relative = Expand(step.path), path = FilePath(relative);
+  if (path != relative) NoteKnown(relative);
+  while (!IsFile(path) && !program_.TimedOut()) Sleep(20);
+  std::string have, want = Expand(step.text);
+  if (!ReadWholeFile(path, &have)) return Fail("no marker " + relative + " was written");
+  if (have != want) Fail("marker " + relative + " holds " + Shown(have) + ", expected " + Shown(want));
 }
 
 void CaseRun::DoAbsent(const Step& step) {

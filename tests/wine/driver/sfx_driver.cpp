@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   for (Case& c : PoradexCases()) cases.push_back(c);
   for (Case& c : NameCases()) cases.push_back(c);
   for (Case& c : UnattendedCases()) cases.push_back(c);
+  for (Case& c : OptionCases()) cases.push_back(c);
   if (!data.empty())
     for (Case& c : CrossCheckCases(data)) cases.push_back(c);
   if (list) {

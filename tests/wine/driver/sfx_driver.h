@@ -17,6 +17,9 @@ enum class Shape {
   CutShort,  // the stub without its last `shapeBytes` bytes, nothing appended
   PlusOne,   // the stub followed by one byte of value `shapeBytes`
   Made,      // `archive` is a whole self-extractor, made by quorvex-sfx
+  // Made from `archive` by quorvex-sfx.exe make with `makeOptions`
+  // (driver_options.h), once for the case.
+  Options,
 };
 
 enum class Act {
@@ -43,7 +46,7 @@ enum class Act {
   CloseBox,      // close the main dialog with its close box; it must end with `exitCode`
   Ended,         // the program must have ended (or end now) with `exitCode`
   Written,       // file `path` holds the bytes named by `source` and carries `stamp` ("dos:", "utc:" or
-                 // "times:WRITE|ACCESS")
+                 // "times:WRITE|ACCESS"; after "run:" the last-write time alone, of a program run since)
   Untouched,     // file `path` still holds its seeded bytes and seeded time
   Marked,        // file `path` of gigabytes: source `source`'s size and marked regions, `stamp`; then removed
   Drop,          // file `path`, checked already, is removed to free the disk (a file of gigabytes)
@@ -72,6 +75,14 @@ enum class Act {
   Unattended,
   CrossCheck,    // the list after an extraction against quorvex-sfx's verdicts, saved as `verdicts`
                  // (cross_check.h)
+  Caption,       // the main dialog's caption is `text`
+  ControlText,   // the main dialog's control `control` holds `text` ($OUT and the other names expanded)
+  // File `path` (under the output folder, or absolute through a name such
+  // as $TEMP) appears within the case's time and holds `text` (expanded),
+  // whatever its time: what a program the self-extractor started wrote.
+  Marker,
+  Clear,         // before Start: nothing is left at the absolute path `path` (expanded)
+  ExtractToEnd,  // press "&Extract"; the program must end by itself with `exitCode`
 };
 
 // Answers to the overwrite question.
@@ -133,6 +144,9 @@ struct Case {
   // True: the case's folder goes once the case is checked (members of
   // gigabytes, which no later step reads).
   bool removeAfter = false;
+  // Shape::Options: quorvex-sfx make's options and their values
+  // ({"--title", "Setup", "--dest", "$OUT\\x"}), each expanded.
+  std::vector<std::string> makeOptions;
 };
 
 // A case of `program` over `archive` (appended to the stub).
@@ -145,6 +159,7 @@ std::vector<Case> PackedCases();
 std::vector<Case> PoradexCases();
 std::vector<Case> NameCases();
 std::vector<Case> UnattendedCases();
+std::vector<Case> OptionCases();
 // A case per archive of the data folder's verdicts/index-SET.txt
 // (command_verdicts.sh), in group "crosscheck" (SET small) or
 // "crosscheck-large" (SET large); none when the index is missing.
@@ -206,6 +221,11 @@ Step Absent(const std::string& path);
 Step Unattended(const std::string& arguments, int exitCode, const std::string& errorText);
 Step Boxes();
 Step CrossCheck(const std::string& verdicts);
+Step Caption(const std::string& text);
+Step ControlText(int control, const std::string& text);
+Step Marker(const std::string& path, const std::string& text);
+Step Clear(const std::string& path);
+Step ExtractToEnd(int exitCode);
 
 // Paths relative to the output folder may hold $DEEP256, $DEEP300 or
 // $DEEP3900: a folder path below the output folder that makes the absolute

@@ -136,5 +136,18 @@ Step Timed(const std::string& label) { return With(Act::Timed, &Step::text, labe
 Step MapDrive(const std::string& folder) { return With(Act::MapDrive, &Step::path, folder); }
 Step Absent(const std::string& path) { return With(Act::Absent, &Step::path, path); }
 Step CrossCheck(const std::string& verdicts) { return With(Act::CrossCheck, &Step::verdicts, verdicts); }
+Step Caption(const std::string& text) { return With(Act::Caption, &Step::text, text); }
+Step ControlText(int control, const std::string& text) {
+  Step step = With(Act::ControlText, &Step::text, text);
+  step.control = control;
+  return step;
+}
+Step Marker(const std::string& path, const std::string& text) {
+  Step step = With(Act::Marker, &Step::path, path);
+  step.text = text;
+  return step;
+}
+Step Clear(const std::string& path) { return With(Act::Clear, &Step::path, path); }
+Step ExtractToEnd(int exitCode) { return With(Act::ExtractToEnd, &Step::exitCode, exitCode); }
 
 }  // namespace sfxdriver
