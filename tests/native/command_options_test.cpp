@@ -16,6 +16,7 @@
 #include "programs/quorvex-sfx/pack_archive.h"
 #include "programs/quorvex-sfx/stub_locate.h"
 #include "shell/native_support.h"
+#include "shell/stub_options.h"
 
 namespace {
 
@@ -207,6 +208,9 @@ TEST(MakerOptionChecks, Destinations) {
     Utf8FromUnits(one.folder, shown, sizeof shown);
     EXPECT_EQ(refusal.empty(), one.accepted) << shown << ": " << refusal;
     if (one.accepted) EXPECT_EQ(programFiles, one.programFiles) << shown;
+    // What make accepts, the stubs must understand: an unknown form would
+    // leave the user in the current folder.
+    if (one.accepted) EXPECT_NE(ClassifyDestination(folder.c_str()).base, DestinationUnknown) << shown;
     EXPECT_NE(refusal.find(one.says), std::string::npos) << shown << ": " << refusal;
   }
   bool programFiles;
