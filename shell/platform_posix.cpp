@@ -12,6 +12,7 @@
 
 #include "native_support.h"
 #include "sfx_platform.h"
+#include "walk_report.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void* AllocateBlock(uint32_t bytes) {
   if (block == nullptr) {
     ShowMessage("Out of memory", "Error");
     fputs("Out of memory\n", stderr);
-    exit(0);
+    exit(ExitMemberFailed);
   }
   return block;
 }

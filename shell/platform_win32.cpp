@@ -5,6 +5,7 @@
 
 #include "sfx_shell.h"
 #include "sfx_windows.h"
+#include "walk_report.h"
 
 const wchar_t* SystemPath(const char16_t* path) {
   static char16_t longForm[kPathUnits + 8];
@@ -83,8 +84,9 @@ int DecodeCodePage(uint16_t codePage, const uint8_t* bytes, int count, char16_t*
 void* AllocateBlock(uint32_t bytes) {
   void* block = HeapAlloc(GetProcessHeap(), 0, bytes);
   if (block == nullptr) {
+    // Whatever was still to be extracted is not: no success to report.
     ShowMessage("Out of memory", "Error");
-    ExitProcess(0);
+    ExitProcess(ExitMemberFailed);
   }
   return block;
 }

@@ -12,6 +12,7 @@
 #include "arj/crc32.h"
 #include "arj_fixture.h"
 #include "programs/merovin/merovin_hooks.h"
+#include "shell/walk_report.h"
 #include "tests/support/native_walk.h"
 
 namespace {
@@ -314,13 +315,13 @@ TEST(Crc32Test, TableAndKnownValues) {
             ReferenceCrc32(bytes.data(), bytes.size()));
 }
 
-TEST(OutOfMemoryTest, AnyAllocationFailureEndsWithExitCodeZero) {
+TEST(OutOfMemoryTest, AnyAllocationFailureEndsAsAFailedMember) {
   EXPECT_EXIT(
       {
         LimitNativeAllocations(0);
         AllocateBlock(16);
       },
-      ::testing::ExitedWithCode(0), "Out of memory");
+      ::testing::ExitedWithCode(ExitMemberFailed), "Out of memory");
   EXPECT_EXIT(
       {
         LimitNativeAllocations(2);
@@ -331,7 +332,7 @@ TEST(OutOfMemoryTest, AnyAllocationFailureEndsWithExitCodeZero) {
         fputs("two succeeded\n", stderr);
         AllocateBlock(16);
       },
-      ::testing::ExitedWithCode(0), "two succeeded\nOut of memory");
+      ::testing::ExitedWithCode(ExitMemberFailed), "two succeeded\nOut of memory");
 }
 
 // The stored copy reads through the member's input buffer, which
@@ -347,7 +348,7 @@ TEST(OutOfMemoryTest, StoredCopyBlockFailureEndsTheProgram) {
         DecodeMember(*FindMethod(0));
         fputs("copy returned\n", stderr);
       },
-      ::testing::ExitedWithCode(0), "Out of memory");
+      ::testing::ExitedWithCode(ExitMemberFailed), "Out of memory");
 }
 
 }  // namespace
