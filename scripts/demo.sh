@@ -11,9 +11,11 @@
 #   build/demo/merovin_bare.png       the bare Merovin's no-archive message box
 #   build/demo/poradex_demo.png       Poradex's main dialog listing an LZH archive
 #   build/demo/poradex_done.png       the same dialog once the members are extracted
+#   build/demo/publisher_demo.png     Poradex made with --title and --dest: its caption, its folder
 #
 # Each demo extracts into C:\Downloads\merovin (or poradex) of the session's
-# Wine prefix, build/demo/wineprefix.
+# Wine prefix, build/demo/wineprefix; the publisher's into the prefix's
+# %LOCALAPPDATA%\Quorvex Demo, as its --dest says.
 #
 # Usage: scripts/demo.sh  (as root on a fresh machine it installs what it
 # needs first; SFX_SKIP_INSTALL=1 skips that. SFX_BUILD_DIR moves build/;
@@ -139,6 +141,24 @@ run_demo() {
   finish "$program" "$pid"
 }
 
+# A self-extractor as a publisher makes it: its own caption, and a known
+# folder as the destination it starts with.
+run_publisher() {
+  local program=$demo/PublisherDemo.exe window local_data out
+  local_data=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+  out=$(winepath -u "$local_data\Quorvex Demo" 2>/dev/null)
+  [[ -n $out ]] || { say "no local application data folder in the Wine prefix"; return 1; }
+  rm -rf "$out"
+  start "$demo" "$program"
+  local pid=$started
+  window=$(wait_window "Quorvex Demo Setup" "$pid") || { say "no dialog captioned by --title appeared"; return 1; }
+  capture "$window" "$demo/publisher_demo.png" || return 1
+  press "$window" Return
+  sleep 3
+  same_tree publisher "$out/sample" || return 1
+  finish "$program" "$pid"
+}
+
 # The bare stub: its message box, closed with Enter.
 run_bare() {
   start "$demo" "$demo/Merovin.exe"
@@ -165,6 +185,7 @@ if [[ ${1:-} == --inside-session ]]; then
   run_demo merovin "$demo/MerovinDemo.exe" overwrite || failed=1
   run_bare || failed=1
   run_demo poradex "$demo/PoradexDemo.exe" || failed=1
+  run_publisher || failed=1
   exit "$failed"
 fi
 
@@ -208,6 +229,8 @@ find "$demo/sample" -exec touch -d '2024-05-17 10:30:00' {} +
 # quorvex-sfx: Poradex with its default method, Merovin with ARJ's method 1.
 "$command" make "$demo/sample" -o "$demo/PoradexDemo.exe" >&2
 "$command" make "$demo/sample" --method arj1 -o "$demo/MerovinDemo.exe" >&2
+"$command" make "$demo/sample" --title "Quorvex Demo Setup" --dest "%LOCALAPPDATA%\Quorvex Demo" \
+  -o "$demo/PublisherDemo.exe" >&2
 cp "$release/stubs/bin/Merovin.exe" "$demo/Merovin.exe"
 
 # 5. Under Wine, in a session of its own (its prefix lives in build/demo).
