@@ -27,9 +27,9 @@ char16_t gCurrentFolder[kPathUnits];
 bool gStoppedDuringWalk;
 // The member the maker named could not be started after the last extraction.
 bool gRunFailed;
-// The run check box's text: the member's stored path (at most 1,024 units,
-// kMakerOptionMaxUnits), each "&" doubled.
-char16_t gRunBoxText[2 * 1024 + 8];
+// The run check box's text: "&Run " and the member's stored path, each "&"
+// doubled.
+char16_t gRunBoxText[2 * kMakerOptionMaxUnits[OptionRun] + 8];
 
 // The current folder at whatever length it has; empty when the system
 // cannot say.

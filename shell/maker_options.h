@@ -26,8 +26,10 @@ const uint32_t kMakerOptionsMagic = 0x4F584653;  // "SFXO"
 const uint32_t kMakerOptionsTrailerBytes = 2 * kMakerOptionCount + 8;
 // The longest text each option may have, in UTF-16 units, and so the
 // largest block: the stub reads nothing bigger.
-const uint16_t kMakerOptionMaxUnits[kMakerOptionCount] = {256, 1024, 1024, 4096};
-const uint32_t kMakerOptionsMaxBytes = kMakerOptionsTrailerBytes + 2 * (256 + 1024 + 1024 + 4096);
+constexpr uint16_t kMakerOptionMaxUnits[kMakerOptionCount] = {256, 1024, 1024, 4096};
+constexpr uint32_t kMakerOptionsMaxBytes =
+    kMakerOptionsTrailerBytes + 2u * (kMakerOptionMaxUnits[OptionTitle] + kMakerOptionMaxUnits[OptionDestination] +
+                                      kMakerOptionMaxUnits[OptionRun] + kMakerOptionMaxUnits[OptionRunArguments]);
 
 // The whole block's length from the bytes that end just before the
 // archive, or 0 when they are no trailer or one that breaks the limits.
@@ -40,7 +42,7 @@ struct MakerOptions {
 };
 
 // The units a block of `blockBytes` needs in `texts`: its texts and a NUL each.
-inline uint32_t MakerOptionsTextUnits(uint32_t blockBytes) {
+constexpr uint32_t MakerOptionsTextUnits(uint32_t blockBytes) {
   return (blockBytes - kMakerOptionsTrailerBytes) / 2 + kMakerOptionCount;
 }
 

@@ -7,7 +7,7 @@ namespace {
 // The most bytes a block may have, read at once: the block lies within
 // them whatever its length, and the reads take no code to size them.
 uint8_t gBlockBytes[kMakerOptionsMaxBytes];
-char16_t gOptionTexts[(kMakerOptionsMaxBytes - kMakerOptionsTrailerBytes) / 2 + kMakerOptionCount];
+char16_t gOptionTexts[MakerOptionsTextUnits(kMakerOptionsMaxBytes)];
 
 }  // namespace
 
