@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "../encoders/little_endian.h"
 #include "arj_format.h"
 #include "crc32.h"
 
@@ -19,10 +20,6 @@ const uint8_t kBinaryFileType = 0;
 // arj on Unix marks the permission bits of a file and of a folder with these.
 const uint16_t kFileModeMark = 0x1000;
 const uint16_t kFolderModeMark = 0x2000;
-
-void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 const void* Crc32Table() {
   static Crc32Tables table;

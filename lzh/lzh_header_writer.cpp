@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "../encoders/little_endian.h"
 #include "crc16.h"
 #include "lzh_format.h"
 
@@ -10,14 +11,6 @@ namespace {
 const uint8_t kUnixOsId = 'U';
 const uint8_t kFileAttribute = 0x20;
 const uint8_t kFolderAttribute = 0x10;
-
-void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void SetLe(std::vector<uint8_t>& out, size_t at, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // Appends one extended header: kind, data, and room for the size of the
 // next one, which the following header (or nothing: 0) fills in.

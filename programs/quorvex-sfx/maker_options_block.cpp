@@ -1,20 +1,11 @@
 #include "maker_options_block.h"
 
+#include "../../encoders/little_endian.h"
 #include "stub_locate.h"
 
 namespace {
 
 const uint32_t kRecordedDigits = 5;
-
-void PutLe16(std::vector<uint8_t>& bytes, uint32_t value) {
-  bytes.push_back(static_cast<uint8_t>(value));
-  bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutLe32(std::vector<uint8_t>& bytes, uint32_t value) {
-  PutLe16(bytes, value & 0xFFFF);
-  PutLe16(bytes, value >> 16);
-}
 
 // The offset of the optional header's checksum field, or 0 when the bytes
 // are no PE image.
@@ -38,10 +29,10 @@ std::vector<uint8_t> MakerOptionsBlock(const MakerOptionTexts& texts) {
   std::vector<uint8_t> block;
   if (!texts.Any()) return block;
   for (const std::u16string& text : texts.text)
-    for (char16_t unit : text) PutLe16(block, unit);
-  for (const std::u16string& text : texts.text) PutLe16(block, static_cast<uint32_t>(text.size()));
-  PutLe32(block, static_cast<uint32_t>(block.size() + 8));
-  PutLe32(block, kMakerOptionsMagic);
+    for (char16_t unit : text) PutLe(block, unit, 2);
+  for (const std::u16string& text : texts.text) PutLe(block, text.size(), 2);
+  PutLe(block, block.size() + 8, 4);
+  PutLe(block, kMakerOptionsMagic, 4);
   return block;
 }
 
@@ -77,10 +68,8 @@ bool StubRecordingLength(const SfxProgram& program, uint32_t archiveStart, std::
                " of its string table) is not five digits, or " + digits + " is not";
     return false;
   }
-  for (uint32_t unit = 0; unit < kRecordedDigits; ++unit) {
-    (*stub)[entry.fileOffset + 2 * unit] = static_cast<uint8_t>(digits[unit]);
-    (*stub)[entry.fileOffset + 2 * unit + 1] = 0;
-  }
+  for (uint32_t unit = 0; unit < kRecordedDigits; ++unit)
+    SetLe(*stub, entry.fileOffset + 2 * unit, static_cast<uint8_t>(digits[unit]), 2);
   uint32_t checksumAt = ChecksumFieldAt(*stub);
   if (checksumAt == 0) {
     *failure = std::string(program.name) + " is no PE image";
@@ -89,7 +78,7 @@ bool StubRecordingLength(const SfxProgram& program, uint32_t archiveStart, std::
   // Over the stub's own bytes, as its build computed it: what follows the
   // image is none of it.
   uint32_t checksum = PeChecksum(stub->data(), program.stubBytes, checksumAt);
-  for (int byte = 0; byte < 4; ++byte) (*stub)[checksumAt + byte] = static_cast<uint8_t>(checksum >> (8 * byte));
+  SetLe(*stub, checksumAt, checksum, 4);
   return true;
 }
 
