@@ -11,14 +11,6 @@ void CopyCount(const char* from, int count, char* to, int capacity) {
   to[count] = 0;
 }
 
-char16_t UpperAscii(char16_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c; }
-
-bool SameLetters(const char16_t* text, const char* upper, int count) {
-  for (int i = 0; i < count; ++i)
-    if (UpperAscii(text[i]) != static_cast<char16_t>(upper[i])) return false;
-  return true;
-}
-
 // The length Windows gives a component once it strips trailing dots and
 // spaces.
 int StrippedLength(const char16_t* component, int length) {
@@ -144,6 +136,14 @@ bool CopyWide(const char16_t* from, int count, char16_t* to, int capacity) {
 }
 
 }  // namespace
+
+char16_t UpperAscii(char16_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c; }
+
+bool SameLetters(const char16_t* text, const char* upper, int count) {
+  for (int i = 0; i < count; ++i)
+    if (UpperAscii(text[i]) != static_cast<char16_t>(upper[i])) return false;
+  return true;
+}
 
 bool IsLongForm(const char16_t* path) { return StartsWith(path, "\\\\?\\") || StartsWith(path, "\\\\.\\"); }
 

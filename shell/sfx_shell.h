@@ -293,6 +293,11 @@ void AppendText(const char* tail, char* text, int capacity);
 int32_t ParseDecimal(const char* text);
 
 int WideLength(const char16_t* text);
+// ASCII letters in upper case, every other unit as it is.
+char16_t UpperAscii(char16_t c);
+// The first `count` units of `text` are the ASCII `upper` in any case; a
+// shorter text differs at its end.
+bool SameLetters(const char16_t* text, const char* upper, int count);
 // False, with `text` unchanged, when the tail does not fit.
 bool AppendWide(const char16_t* tail, char16_t* text, int capacity);
 bool AppendAsciiToWide(const char* tail, char16_t* text, int capacity);

@@ -34,14 +34,12 @@ namespace {
 // DestinationTemp.
 const char kFolderNames[] = "TEMP\0LOCALAPPDATA\0PROGRAMFILES\0DESKTOP\0";
 
-char16_t UpperAscii(char16_t c) { return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 0x20) : c; }
-
 // The text at `text` is "%NAME%" and then its end or a separator: the rest
 // behind the separators, or null.
 const char16_t* AfterName(const char16_t* text, const char* name) {
-  if (*text++ != '%') return nullptr;
-  for (; *name != 0; ++name, ++text)
-    if (UpperAscii(*text) != static_cast<char16_t>(*name)) return nullptr;
+  int length = TextLength(name);
+  if (*text++ != '%' || !SameLetters(text, name, length)) return nullptr;
+  text += length;
   if (*text++ != '%' || (*text != 0 && !IsPathSeparator(*text))) return nullptr;
   while (IsPathSeparator(*text)) ++text;
   return text;
