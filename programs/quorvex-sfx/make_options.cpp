@@ -7,11 +7,11 @@
 
 #include "../../shell/native_support.h"
 #include "../../shell/sfx_shell.h"
+#include "../../shell/stub_options.h"
 #include "console.h"
 
 namespace {
 
-const char* const kKnownFolders[] = {"TEMP", "LOCALAPPDATA", "PROGRAMFILES", "DESKTOP"};
 const char kKnownFolderList[] = "%TEMP%, %LOCALAPPDATA%, %PROGRAMFILES% or %DESKTOP%";
 
 std::string Utf8(const std::u16string& units) {
@@ -71,11 +71,10 @@ size_t PercentName(const std::u16string& folder, size_t at, std::u16string* name
   return close - at + 1;
 }
 
-bool IsKnownFolder(const std::u16string& name) {
-  std::string upper = Upper(name);
-  for (const char* known : kKnownFolders)
-    if (upper == known) return true;
-  return false;
+// The known folder NAME stands for between its percent signs, read as the
+// stubs read it; DestinationUnknown when it names none.
+DestinationBase KnownFolder(const std::u16string& name) {
+  return ClassifyDestination((u"%" + name + u"%").c_str()).base;
 }
 
 // Where the folder's own parts start: behind "C:\", "\\server\share" or
@@ -85,7 +84,7 @@ size_t RootUnits(const std::u16string& folder, bool* programFiles, std::string* 
   const std::string shown = "--dest " + Utf8(folder);
   std::u16string name;
   if (size_t units = PercentName(folder, 0, &name)) {
-    if (!IsKnownFolder(name)) {
+    if (KnownFolder(name) == DestinationUnknown) {
       *refusal = shown + ": %" + Utf8(name) + "% is no folder the self-extractor knows; it knows " + kKnownFolderList;
       return 0;
     }
@@ -93,7 +92,7 @@ size_t RootUnits(const std::u16string& folder, bool* programFiles, std::string* 
       *refusal = shown + ": a known folder stands alone or before \\ (%" + Utf8(name) + "%\\...)";
       return 0;
     }
-    *programFiles = Upper(name) == "PROGRAMFILES";
+    *programFiles = KnownFolder(name) == DestinationProgramFiles;
     return units;
   }
   if (IsDriveLetter(folder[0]) && folder.size() >= 2 && folder[1] == u':') {
@@ -137,7 +136,7 @@ std::string PartsRefusal(const std::u16string& folder, size_t from) {
       return shown + ": it holds a colon " + Character(at) + ", which Windows takes only after a drive letter";
     std::u16string name;
     if (PercentName(folder, at, &name)) {
-      if (IsKnownFolder(name))
+      if (KnownFolder(name) != DestinationUnknown)
         return shown + ": %" + Utf8(name) + "% stands for its folder only at the start";
       return shown + ": %" + Utf8(name) + "% is no folder the self-extractor knows; it knows " + kKnownFolderList +
              ", at the start";

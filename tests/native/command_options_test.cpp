@@ -183,6 +183,9 @@ TEST(MakerOptionChecks, Destinations) {
       {u"%programfiles%", true, true, ""},
       {u"C:\\100%\\x", true, false, ""},
       {u"%WINDIR%\\x", false, false, "%TEMP%, %LOCALAPPDATA%, %PROGRAMFILES% or %DESKTOP%"},
+      // A name that is a known one only once folded beyond ASCII: the stubs
+      // would not read it.
+      {u"%programf\u0131les%", false, false, "is no folder the self-extractor knows"},
       {u"C:\\x\\%APPDATA%", false, false, "%APPDATA% is no folder"},
       {u"C:\\x\\%TEMP%\\y", false, false, "only at the start"},
       {u"%TEMP%x", false, false, "alone or before \\"},
